@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace selvane {
+
+constexpr int kTransformSamples = 32768;            // samples per transform
+constexpr int kTransformBytes = kTransformSamples * 2; // of 16-bit mono audio
+constexpr int kMagnitudeCells = kTransformSamples / 2; // cells written per transform
+
+// A Hann-windowed 32,768-point real transform turned into magnitudes.
+// Cell k is the band at k × rate / 32768 Hz, for k = 0..16383 (the Nyquist
+// band is not written). Magnitudes are scaled so that a full-scale sine at a
+// bin centre reads 1.0.
+//
+// One object owns one FFT plan and its buffers: use one object per thread.
+// Construction and destruction may run on any thread (planning is serialised
+// inside); compute() is for the owning thread only.
+class SpectrumTransform {
+public:
+    SpectrumTransform();
+    ~SpectrumTransform();
+    SpectrumTransform(const SpectrumTransform &) = delete;
+    SpectrumTransform &operator=(const SpectrumTransform &) = delete;
+
+    // samples: kTransformSamples signed 16-bit samples.
+    // magnitudes: receives kMagnitudeCells values; nothing past them is touched.
+    void compute(const int16_t *samples, float *magnitudes);
+
+private:
+    struct Plan;
+    std::unique_ptr<Plan> plan_;
+};
+
+} // namespace selvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace selvane {
+
+// The engine operations the measurement tick uses. The program's engine
+// binding implements them; unit tests script them.
+class MeasurementAudio {
+public:
+    virtual ~MeasurementAudio() = default;
+
+    // length 0: the bytes waiting in the channel's buffer (0xFFFFFFFF on
+    // failure). length kSpectrumRequest: takes 32,768 samples and writes 16,384
+    // magnitudes into buffer; returns the bytes taken (0 = none).
+    virtual uint32_t channelGetData(uint32_t handle, void *buffer, uint32_t length) = 0;
+
+    // The byte count of `seconds` of the channel's audio.
+    virtual uint64_t channelSeconds2Bytes(uint32_t handle, double seconds) = 0;
+};
+
+// Request code for one 32,768-sample magnitude spectrum.
+constexpr uint32_t kSpectrumRequest = 0x80000007;
+
+} // namespace selvane

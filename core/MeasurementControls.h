@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace selvane {
+
+// The controls the measurement cycle sets; the main window implements them.
+class MeasurementControls {
+public:
+    virtual ~MeasurementControls() = default;
+
+    virtual void setStartEnabled(bool enabled) = 0;          // CmdStart
+    virtual void setStopEnabled(bool enabled) = 0;           // CmdStop
+    virtual void setMeasureTimerEnabled(bool enabled) = 0;   // Timer1
+    virtual void setMeasureTimerInterval(int milliseconds) = 0;
+    virtual void showProgressBar() = 0;                      // ProgBar
+    virtual float progressValue() const = 0;
+    virtual void setProgressValue(float value) = 0;
+    virtual float progressMaximum() const = 0;
+    virtual void setProgressMaximum(float maximum) = 0;
+    virtual void setProgressText(const std::string &text) = 0;  // labelProgress
+    virtual void setFrequencyText(const std::string &text) = 0; // labelFreq
+    virtual void setBadge432Visible(bool visible) = 0;          // Img432
+    virtual void setBadgeNo432Visible(bool visible) = 0;        // Img432No
+    virtual void setNoLabelVisible(bool visible) = 0;           // LblNo
+};
+
+} // namespace selvane

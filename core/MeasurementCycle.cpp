@@ -1,0 +1,142 @@
+#include "MeasurementCycle.h"
+
+#include "DisplayText.h"
+#include "ReferenceSearch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace selvane {
+namespace {
+
+constexpr int32_t kBytesNeeded = 32768 / 2 * 4; // 65,536: one transform's audio
+constexpr int32_t kTransformBytes = 65536;
+constexpr float kProgressPerTransform = 4.0f;
+constexpr float kProgressComplete = 110.0f; // the bar's range for up to 27 transforms
+constexpr uint32_t kQueryFailed = 0xFFFFFFFF;
+constexpr int kMeasureTimerMs = 1;
+constexpr float kDefaultCaptureSeconds = 20.0f;
+
+} // namespace
+
+MeasurementCycle::MeasurementCycle(DetectorState &state, MeasurementAudio &audio,
+                                   MeasurementControls &controls)
+    : state_(state), audio_(audio), controls_(controls)
+{
+}
+
+void MeasurementCycle::setDecimalSeparator(std::string separator)
+{
+    decimalSeparator_ = std::move(separator);
+}
+
+void MeasurementCycle::applyStartupDefaults()
+{
+    state_.captureSeconds = kDefaultCaptureSeconds;
+    controls_.setMeasureTimerInterval(kMeasureTimerMs);
+}
+
+void MeasurementCycle::start()
+{
+    controls_.setStartEnabled(false);
+    controls_.setStopEnabled(true);
+    controls_.showProgressBar();
+    controls_.setProgressValue(0.0f);
+    controls_.setMeasureTimerEnabled(true);
+    controls_.setFrequencyText("Freq");
+    controls_.setProgressText("%");
+    controls_.setBadge432Visible(false);
+    controls_.setBadgeNo432Visible(false);
+    controls_.setNoLabelVisible(false);
+}
+
+void MeasurementCycle::stop()
+{
+    controls_.setStartEnabled(true);
+    controls_.setStopEnabled(false);
+    controls_.setMeasureTimerEnabled(false);
+    controls_.setProgressValue(0.0f);
+    state_.bytesCollected = 0;
+}
+
+void MeasurementCycle::tick()
+{
+    const uint32_t waiting = audio_.channelGetData(state_.recordChannel,
+                                                   state_.spectrumFrame.data(), 0);
+    // A failed query (no or closed channel) also ends the tick here.
+    if (waiting == kQueryFailed || static_cast<int32_t>(waiting) < kBytesNeeded)
+        return;
+
+    const int32_t target = targetBytes();
+
+    const uint32_t taken = audio_.channelGetData(state_.recordChannel,
+                                                 state_.spectrumFrame.data(), kSpectrumRequest);
+    // Nothing taken ends the tick; so does a failure, which would otherwise
+    // count as -1 byte.
+    if (taken == 0 || taken == kQueryFailed)
+        return;
+    const int32_t chunkBytes = static_cast<int32_t>(taken);
+
+    // Saturate: the target never exceeds INT32_MAX, so a saturated count still
+    // completes the measurement instead of wrapping negative.
+    state_.bytesCollected = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{state_.bytesCollected} + chunkBytes,
+                          std::numeric_limits<int32_t>::max()));
+
+    for (int i = 0; i < kSpectrumCells; ++i)
+        state_.spectrumSum[i] = state_.spectrumFrame[i] + state_.spectrumSum[i];
+
+    fitProgressRange(target);
+    controls_.setProgressValue(controls_.progressValue() + kProgressPerTransform);
+    controls_.setProgressText(percentText(
+        static_cast<double>(state_.bytesCollected) / target, decimalSeparator_));
+
+    if (state_.bytesCollected < target)
+        return;
+    complete();
+}
+
+void MeasurementCycle::complete()
+{
+    state_.bytesCollected = 0;
+    const float bestReference =
+        searchReference(state_.noteTable, state_.spectrumSum, state_.binWidth);
+    state_.spectrumSum.fill(0.0f);
+    controls_.setFrequencyText(referenceText(bestReference, decimalSeparator_));
+    controls_.setProgressValue(controls_.progressMaximum());
+    controls_.setMeasureTimerEnabled(false);
+    controls_.setStopEnabled(false);
+    controls_.setStartEnabled(true);
+    if (is432(bestReference)) {
+        controls_.setBadge432Visible(true);
+        controls_.setBadgeNo432Visible(false);
+    } else {
+        controls_.setBadgeNo432Visible(true);
+        controls_.setNoLabelVisible(true);
+    }
+}
+
+// The byte length of captureSeconds, recomputed every transform so a new length
+// counts at once. Clamped to 1..INT32_MAX: a count past the 32-bit range would
+// otherwise wrap into a negative or tiny target and end the measurement early.
+int32_t MeasurementCycle::targetBytes()
+{
+    const uint64_t bytes = audio_.channelSeconds2Bytes(
+        state_.recordChannel, static_cast<double>(state_.captureSeconds));
+    return static_cast<int32_t>(
+        std::clamp<uint64_t>(bytes, 1, std::numeric_limits<int32_t>::max()));
+}
+
+// Up to 20.062 s (27 transforms) the bar runs 0..110, reaching 108 before
+// completion sets 110. Longer lengths widen the range by 4 per transform so
+// the bar keeps filling smoothly and ends full, instead of sitting at full
+// for minutes.
+void MeasurementCycle::fitProgressRange(int32_t target)
+{
+    const int64_t transforms = (int64_t{target} + kTransformBytes - 1) / kTransformBytes;
+    const float needed = static_cast<float>(transforms) * kProgressPerTransform + 2.0f;
+    controls_.setProgressMaximum(std::max(kProgressComplete, needed));
+}
+
+} // namespace selvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "DetectorState.h"
+#include "MeasurementAudio.h"
+#include "MeasurementControls.h"
+
+#include <string>
+
+namespace selvane {
+
+// Start, Stop and the measurement tick: collects one spectrum per tick while
+// enough audio waits, and at the end searches the reference and shows the
+// verdict. Runs on the window's thread only.
+class MeasurementCycle {
+public:
+    MeasurementCycle(DetectorState &state, MeasurementAudio &audio,
+                     MeasurementControls &controls);
+
+    // The decimal separator of the user's locale, used in both labels.
+    void setDecimalSeparator(std::string separator);
+
+    void applyStartupDefaults(); // captureSeconds 20, Timer1 interval 1 ms
+    void start();                // CmdStart
+    void stop();                 // CmdStop
+    void tick();                 // Timer1
+
+private:
+    void complete();
+    int32_t targetBytes();
+    void fitProgressRange(int32_t targetBytes);
+
+    DetectorState &state_;
+    MeasurementAudio &audio_;
+    MeasurementControls &controls_;
+    std::string decimalSeparator_ = ".";
+};
+
+} // namespace selvane

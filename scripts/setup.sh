@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package Selvane needs to build, run and test.
+# Idempotent: when everything is already installed it changes nothing.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config clang libclang-rt-14-dev
+  # window
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  # audio engine
+  libpulse-dev libfftw3-dev
+  # file analysis
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  libcli11-dev nlohmann-json3-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth
+  # picture sources
+  librsvg2-bin
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "setup: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+SUDO=""
+[[ $(id -u) -eq 0 ]] || SUDO="sudo"
+echo "setup: installing ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
