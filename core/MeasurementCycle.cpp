@@ -20,6 +20,20 @@ constexpr float kDefaultCaptureSeconds = 20.0f;
 
 } // namespace
 
+void addSpectrum(SpectrumCells &spectrumSum, const SpectrumCells &spectrumFrame)
+{
+    for (int i = 0; i < kSpectrumCells; ++i)
+        spectrumSum[i] = spectrumFrame[i] + spectrumSum[i];
+}
+
+// A count past the 32-bit range would otherwise wrap into a negative or tiny
+// target and end the measurement early.
+int32_t targetByteCount(uint64_t engineBytes)
+{
+    return static_cast<int32_t>(
+        std::clamp<uint64_t>(engineBytes, 1, std::numeric_limits<int32_t>::max()));
+}
+
 MeasurementCycle::MeasurementCycle(DetectorState &state, MeasurementAudio &audio,
                                    MeasurementControls &controls)
     : state_(state), audio_(audio), controls_(controls)
@@ -68,7 +82,9 @@ void MeasurementCycle::tick()
     if (waiting == kQueryFailed || static_cast<int32_t>(waiting) < kBytesNeeded)
         return;
 
-    const int32_t target = targetBytes();
+    // Recomputed every transform, so a new length counts at once.
+    const int32_t target = targetByteCount(audio_.channelSeconds2Bytes(
+        state_.recordChannel, static_cast<double>(state_.captureSeconds)));
 
     const uint32_t taken = audio_.channelGetData(state_.recordChannel,
                                                  state_.spectrumFrame.data(), kSpectrumRequest);
@@ -84,9 +100,7 @@ void MeasurementCycle::tick()
         std::min<int64_t>(int64_t{state_.bytesCollected} + chunkBytes,
                           std::numeric_limits<int32_t>::max()));
 
-    for (int i = 0; i < kSpectrumCells; ++i)
-        state_.spectrumSum[i] = state_.spectrumFrame[i] + state_.spectrumSum[i];
-
+    addSpectrum(state_.spectrumSum, state_.spectrumFrame);
     fitProgressRange(target);
     controls_.setProgressValue(controls_.progressValue() + kProgressPerTransform);
     controls_.setProgressText(percentText(
@@ -115,17 +129,6 @@ void MeasurementCycle::complete()
         controls_.setBadgeNo432Visible(true);
         controls_.setNoLabelVisible(true);
     }
-}
-
-// The byte length of captureSeconds, recomputed every transform so a new length
-// counts at once. Clamped to 1..INT32_MAX: a count past the 32-bit range would
-// otherwise wrap into a negative or tiny target and end the measurement early.
-int32_t MeasurementCycle::targetBytes()
-{
-    const uint64_t bytes = audio_.channelSeconds2Bytes(
-        state_.recordChannel, static_cast<double>(state_.captureSeconds));
-    return static_cast<int32_t>(
-        std::clamp<uint64_t>(bytes, 1, std::numeric_limits<int32_t>::max()));
 }
 
 // Up to 20.062 s (27 transforms) the bar runs 0..110, reaching 108 before

@@ -8,6 +8,14 @@
 
 namespace selvane {
 
+// Adds one transform's magnitudes into the running sum, cell by cell, each
+// sum rounded to float. Every analysis path sums with this.
+void addSpectrum(SpectrumCells &spectrumSum, const SpectrumCells &spectrumFrame);
+
+// The measurement's length in bytes from the engine's byte count of
+// captureSeconds, clamped to 1..INT32_MAX so it never wraps.
+int32_t targetByteCount(uint64_t engineBytes);
+
 // Start, Stop and the measurement tick: collects one spectrum per tick while
 // enough audio waits, and at the end searches the reference and shows the
 // verdict. Runs on the window's thread only.
@@ -26,7 +34,6 @@ public:
 
 private:
     void complete();
-    int32_t targetBytes();
     void fitProgressRange(int32_t targetBytes);
 
     DetectorState &state_;
