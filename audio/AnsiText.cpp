@@ -1,0 +1,7 @@
+#include "AnsiText.h"
+
+namespace selvane {
+
+std::string ansiToString(const char *text) { return text ? std::string(text) : std::string(); }
+
+} // namespace selvane

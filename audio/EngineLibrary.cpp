@@ -1,0 +1,60 @@
+#include "EngineLibrary.h"
+
+#include <dlfcn.h>
+
+#include <system_error>
+
+namespace selvane {
+namespace {
+
+template <typename Function>
+bool lookUp(void *library, const char *name, Function &function, std::string &reason)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    if (!function)
+        reason = std::string("it has no function ") + name;
+    return function != nullptr;
+}
+
+} // namespace
+
+std::optional<EngineFunctions> loadEngineFunctions(const std::filesystem::path &path,
+                                                   std::string &reason)
+{
+    if (!path.is_absolute()) {
+        reason = "the path is not absolute";
+        return std::nullopt;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        reason = "the file does not exist";
+        return std::nullopt;
+    }
+    void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char *why = dlerror();
+        reason = why ? why : "it cannot be loaded";
+        return std::nullopt;
+    }
+    EngineFunctions f{};
+    const bool complete =
+        lookUp(library, "BASS_RecordGetDeviceInfo", f.recordGetDeviceInfo, reason) &&
+        lookUp(library, "BASS_RecordFree", f.recordFree, reason) &&
+        lookUp(library, "BASS_RecordInit", f.recordInit, reason) &&
+        lookUp(library, "BASS_RecordGetInputName", f.recordGetInputName, reason) &&
+        lookUp(library, "BASS_RecordGetInput", f.recordGetInput, reason) &&
+        lookUp(library, "BASS_RecordSetInput", f.recordSetInput, reason) &&
+        lookUp(library, "BASS_RecordStart", f.recordStart, reason) &&
+        lookUp(library, "BASS_ChannelGetInfo", f.channelGetInfo, reason) &&
+        lookUp(library, "BASS_ChannelGetLevelEx", f.channelGetLevelEx, reason) &&
+        lookUp(library, "BASS_ChannelGetData", f.channelGetData, reason) &&
+        lookUp(library, "BASS_ChannelSeconds2Bytes", f.channelSeconds2Bytes, reason) &&
+        lookUp(library, "BASS_ErrorGetCode", f.errorGetCode, reason);
+    if (!complete) {
+        dlclose(library);
+        return std::nullopt;
+    }
+    return f;
+}
+
+} // namespace selvane

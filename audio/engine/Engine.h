@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "DeviceTable.h"
+#include "EngineApi.h"
+#include "InternedText.h"
+#include "PulseConnection.h"
+#include "RecordStream.h"
+#include "RecordingChannel.h"
+
+namespace selvane::engine {
+
+// The engine's state behind the exported functions: the device numbering,
+// the open device, and the one recording channel. Each method does what the
+// exported function of the same name does (see EngineApi.h), sets the
+// calling thread's error code and returns the function's result.
+//
+// Program thread; the exported functions serialise the calls.
+class Engine {
+public:
+    Engine() = default;
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    // Devices and inputs (Engine.cpp).
+    int getDeviceInfo(uint32_t device, DeviceInfo *info);
+    int freeDevice();
+    int initDevice(int device);
+    const char *inputName(int input);
+    uint32_t getInput(int input, float *volume);
+    int setInput(int input, uint32_t flags, float volume);
+
+    // The recording channel (EngineChannel.cpp).
+    uint32_t start(uint32_t rate, uint32_t channels, uint32_t flags, void *proc);
+    int channelInfo(uint32_t handle, ChannelInfo *info);
+    int level(uint32_t handle, float *levels, float seconds, uint32_t flags);
+    uint32_t getData(uint32_t handle, void *buffer, uint32_t length);
+    uint64_t secondsToBytes(uint32_t handle, double seconds);
+
+private:
+    EngineError refreshDevices();
+    // The open device's source as the server has it now.
+    EngineError queryOpenSource(SourceSnapshot &source);
+    // The live channel of `handle`, or nullptr with the reason in `error`.
+    RecordingChannel *channelOf(uint32_t handle, EngineError &error);
+    void closeChannel();
+
+    PulseConnection connection_; // outlives the stream
+    DeviceTable devices_;
+    InternedText inputNames_;
+    std::optional<std::string> openSource_; // server name of the open device
+
+    std::unique_ptr<RecordingChannel> channel_; // outlives the stream
+    std::unique_ptr<RecordStream> stream_;
+    uint32_t handle_ = 0; // of channel_; 0 = none
+    uint32_t lastHandle_ = 0;
+};
+
+} // namespace selvane::engine

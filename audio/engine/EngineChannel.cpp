@@ -1,0 +1,118 @@
+#include "AudioFormat.h"
+#include "Engine.h"
+#include "LastError.h"
+
+namespace selvane::engine {
+namespace {
+
+// Handles count up from here; 0 and ENGINE_DATA_FAILED are never handed out.
+constexpr uint32_t kFirstHandle = 0x5E1A0001;
+
+uint32_t nextHandle(uint32_t last)
+{
+    uint32_t next = last == 0 ? kFirstHandle : last + 1;
+    if (next == 0 || next == ENGINE_DATA_FAILED)
+        next = kFirstHandle;
+    return next;
+}
+
+} // namespace
+
+void Engine::closeChannel()
+{
+    stream_.reset(); // first: it writes into the channel's buffer
+    channel_.reset();
+    handle_ = 0;
+}
+
+RecordingChannel *Engine::channelOf(uint32_t handle, EngineError &error)
+{
+    if (handle == 0 || handle != handle_) {
+        error = ENGINE_ERROR_HANDLE;
+        return nullptr;
+    }
+    if (stream_->ended()) {
+        error = connection_.connected() ? ENGINE_ERROR_DEVICE : ENGINE_ERROR_SERVER;
+        return nullptr;
+    }
+    return channel_.get();
+}
+
+uint32_t Engine::start(uint32_t rate, uint32_t channels, uint32_t flags, void *proc)
+{
+    if (!openSource_)
+        return fail(ENGINE_ERROR_NOT_OPEN, 0u);
+    if (channel_)
+        return fail(ENGINE_ERROR_BUSY, 0u);
+    if (channels != 1 || flags != 0 || rate == 0 || rate > PA_RATE_MAX)
+        return fail(ENGINE_ERROR_FORMAT, 0u);
+    if (proc) // audio is only ever taken from the buffer, never pushed to the program
+        return fail(ENGINE_ERROR_PARAMETER, 0u);
+
+    auto channel = std::make_unique<RecordingChannel>(rate);
+    std::unique_ptr<RecordStream> stream;
+    if (EngineError error =
+            RecordStream::open(connection_, *openSource_, rate, channel->buffer(), stream))
+        return fail(error, 0u);
+    channel_ = std::move(channel);
+    stream_ = std::move(stream);
+    handle_ = lastHandle_ = nextHandle(lastHandle_);
+    return succeed(handle_);
+}
+
+int Engine::channelInfo(uint32_t handle, ChannelInfo *info)
+{
+    EngineError error = ENGINE_OK;
+    RecordingChannel *channel = channelOf(handle, error);
+    if (!channel)
+        return fail(error, 0);
+    if (!info)
+        return fail(ENGINE_ERROR_PARAMETER, 0);
+    *info = ChannelInfo{};
+    info->rate = channel->rate();
+    info->channels = 1;
+    info->flags = 0;
+    info->sampleBits = kSampleBits;
+    info->bufferBytes = channel->bufferBytes();
+    return succeed(1);
+}
+
+int Engine::level(uint32_t handle, float *levels, float seconds, uint32_t flags)
+{
+    EngineError error = ENGINE_OK;
+    RecordingChannel *channel = channelOf(handle, error);
+    if (!channel)
+        return fail(error, 0);
+    const size_t samples =
+        secondsToSampleSpan(seconds, channel->rate(), channel->buffer().capacity());
+    if (!levels || samples == 0 || (flags & ~(ENGINE_LEVEL_MONO | ENGINE_LEVEL_KEEP_DATA)))
+        return fail(ENGINE_ERROR_PARAMETER, 0);
+    levels[0] = channel->peakOfNewest(samples);
+    return succeed(1);
+}
+
+uint32_t Engine::getData(uint32_t handle, void *buffer, uint32_t length)
+{
+    EngineError error = ENGINE_OK;
+    RecordingChannel *channel = channelOf(handle, error);
+    if (!channel)
+        return fail(error, ENGINE_DATA_FAILED);
+    if (length == 0)
+        return succeed(channel->bytesWaiting());
+    if (length != ENGINE_DATA_SPECTRUM || !buffer)
+        return fail(ENGINE_ERROR_PARAMETER, ENGINE_DATA_FAILED);
+    if (!channel->takeSpectrum(static_cast<float *>(buffer)))
+        return fail(ENGINE_ERROR_NO_DATA, 0u);
+    return succeed(ENGINE_SPECTRUM_BYTES);
+}
+
+uint64_t Engine::secondsToBytes(uint32_t handle, double seconds)
+{
+    EngineError error = ENGINE_OK;
+    RecordingChannel *channel = channelOf(handle, error);
+    if (!channel)
+        return fail(error, UINT64_MAX);
+    return succeed(engine::secondsToBytes(seconds, channel->rate()));
+}
+
+} // namespace selvane::engine

@@ -1,0 +1,47 @@
+#include "RecordingChannel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "AudioFormat.h"
+
+namespace selvane::engine {
+namespace {
+
+constexpr float kInt16FullScale = 32768.0f;
+
+} // namespace
+
+RecordingChannel::RecordingChannel(uint32_t rate)
+    : rate_(rate), buffer_(bufferSamples(rate)), scratch_(buffer_.capacity())
+{
+}
+
+uint32_t RecordingChannel::bufferBytes() const
+{
+    return static_cast<uint32_t>(buffer_.capacity() * kBytesPerSample);
+}
+
+uint32_t RecordingChannel::bytesWaiting() const
+{
+    return static_cast<uint32_t>(buffer_.waiting() * kBytesPerSample);
+}
+
+bool RecordingChannel::takeSpectrum(float *magnitudes)
+{
+    if (!buffer_.take(scratch_.data(), kTransformSamples))
+        return false;
+    transform_.compute(scratch_.data(), magnitudes);
+    return true;
+}
+
+float RecordingChannel::peakOfNewest(size_t samples)
+{
+    const size_t count = buffer_.copyNewest(scratch_.data(), std::min(samples, scratch_.size()));
+    int peak = 0; // |-32768| does not fit an int16_t
+    for (size_t i = 0; i < count; ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(scratch_[i])));
+    return peak / kInt16FullScale;
+}
+
+} // namespace selvane::engine
