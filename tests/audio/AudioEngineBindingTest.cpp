@@ -1,0 +1,133 @@
+// Binding the engine file by name from one folder, at the first call.
+
+#include "AudioEngine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "ProgramFolder.h"
+
+namespace selvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real engine, built next to the test programs.
+fs::path builtEngine() { return programFolder() / "bass.dll"; }
+
+class AudioEngineBinding : public ::testing::Test {
+protected:
+    fs::path folder;
+    std::vector<std::string> messages;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/selvane-binding-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    AudioEngine engineInFolder()
+    {
+        AudioEngine engine(folder);
+        engine.setLoadFailureHook([this](const std::string &m) { messages.push_back(m); });
+        return engine;
+    }
+
+    void writeFile(const fs::path &path, const std::string &content)
+    {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+};
+
+TEST_F(AudioEngineBinding, BindsAtTheFirstCallAndTriesAgainAfterAFailure)
+{
+    AudioEngine engine = engineInFolder();
+    EXPECT_EQ(engine.enginePath(), folder / "bass.dll");
+    EXPECT_TRUE(messages.empty()) << "nothing is bound at construction";
+
+    EXPECT_EQ(engine.recordFree(), 0) << "the failure result of the call";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "cannot load the audio engine " + (folder / "bass.dll").string() +
+                               ": the file does not exist");
+    EXPECT_EQ(engine.channelGetData(1, nullptr, 0), ENGINE_DATA_FAILED);
+    EXPECT_EQ(engine.errorGetCode(), ENGINE_ERROR_UNKNOWN);
+    EXPECT_EQ(messages.size(), 3u);
+
+    fs::copy_file(builtEngine(), folder / "bass.dll");
+    EXPECT_EQ(engine.recordFree(), 1) << "bound once the file is there";
+    EXPECT_EQ(engine.errorGetCode(), ENGINE_OK);
+    EXPECT_EQ(messages.size(), 3u);
+}
+
+TEST_F(AudioEngineBinding, AFileThatIsNotTheEngineIsNamedWithTheReason)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const fs::path &)> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"not a library", [&](const fs::path &p) { writeFile(p, "MZ not an ELF file"); },
+         "bass.dll"}, // the loader's own words, which name the file
+        {"a library without the functions",
+         [](const fs::path &p) { fs::copy_file(fs::path(SELVANE_OTHER_LIBRARY), p); },
+         "it has no function BASS_RecordGetDeviceInfo"},
+    };
+    for (const Case &c : cases) {
+        fs::remove(folder / "bass.dll");
+        c.make(folder / "bass.dll");
+        messages.clear();
+        AudioEngine engine = engineInFolder();
+        EXPECT_EQ(engine.recordInit(0), 0) << c.what;
+        ASSERT_EQ(messages.size(), 1u) << c.what;
+        EXPECT_NE(messages[0].find("cannot load the audio engine " + (folder / "bass.dll").string() + ": "),
+                  std::string::npos)
+            << messages[0];
+        EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
+    }
+}
+
+TEST_F(AudioEngineBinding, TheDefaultHookPrintsTheMessageAndExitsWithStatusOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(AudioEngine(folder).recordFree(), ::testing::ExitedWithCode(1),
+                "selvane: cannot load the audio engine .*bass.dll: the file does not exist");
+}
+
+TEST_F(AudioEngineBinding, NeverLoadsFromTheCurrentFolder)
+{
+    // The current folder holds a working engine; the engine's folder has none.
+    const fs::path before = fs::current_path();
+    fs::create_directory(folder / "current");
+    fs::copy_file(builtEngine(), folder / "current" / "bass.dll");
+    fs::current_path(folder / "current");
+    AudioEngine engine = engineInFolder();
+    const int freed = engine.recordFree();
+    fs::current_path(before);
+    EXPECT_EQ(freed, 0);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(AudioEngineBinding, ARelativeFolderIsFixedAtConstruction)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    AudioEngine engine(".");
+    fs::current_path(before);
+    EXPECT_EQ(engine.enginePath(), fs::absolute(folder / "." / "bass.dll"));
+}
+
+TEST(AudioEngineDefaultFolder, IsTheProgramsOwnFolder)
+{
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    EXPECT_EQ(AudioEngine().enginePath(), fs::path(self).parent_path() / "bass.dll");
+    EXPECT_EQ(AudioEngine().recordFree(), 1) << "the built engine lies next to this test";
+}
+
+} // namespace
+} // namespace selvane
