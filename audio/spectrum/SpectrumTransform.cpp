@@ -32,6 +32,22 @@ std::vector<float> makeHannWindow()
 constexpr float kMagnitudeScale = 4.0f / kTransformSamples;
 constexpr float kInt16FullScale = 32768.0f;
 
+// The arrays of these two loops never overlap; saying so (__restrict) lets
+// the compiler vectorise them, which roughly halves the work around the FFT.
+void applyWindow(const int16_t *__restrict samples, const float *__restrict window,
+                 float *__restrict input)
+{
+    for (int n = 0; n < kTransformSamples; ++n)
+        input[n] = samples[n] / kInt16FullScale * window[n];
+}
+
+void takeMagnitudes(const fftwf_complex *__restrict bins, float *__restrict magnitudes)
+{
+    for (int k = 0; k < kMagnitudeCells; ++k)
+        magnitudes[k] = std::sqrt(bins[k][0] * bins[k][0] + bins[k][1] * bins[k][1]) *
+                        kMagnitudeScale;
+}
+
 } // namespace
 
 struct SpectrumTransform::Plan {
@@ -62,14 +78,9 @@ SpectrumTransform::~SpectrumTransform()
 
 void SpectrumTransform::compute(const int16_t *samples, float *magnitudes)
 {
-    const float *window = plan_->window.data();
-    for (int n = 0; n < kTransformSamples; ++n)
-        plan_->input[n] = samples[n] / kInt16FullScale * window[n];
+    applyWindow(samples, plan_->window.data(), plan_->input);
     fftwf_execute(plan_->plan);
-    const fftwf_complex *bins = plan_->output;
-    for (int k = 0; k < kMagnitudeCells; ++k)
-        magnitudes[k] = std::sqrt(bins[k][0] * bins[k][0] + bins[k][1] * bins[k][1]) *
-                        kMagnitudeScale;
+    takeMagnitudes(plan_->output, magnitudes);
 }
 
 } // namespace selvane
