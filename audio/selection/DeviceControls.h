@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace selvane {
+
+// The controls device and input selection reads and sets; the main window
+// implements them. Selecting from here sets the selection only: the logic
+// raises the list's Click itself, so it runs at once and exactly once.
+class DeviceControls {
+public:
+    virtual ~DeviceControls() = default;
+
+    // comboDevice
+    virtual void addDevice(const std::string &name, int32_t deviceNumber) = 0;
+    virtual int deviceCount() const = 0;
+    virtual int selectedDevice() const = 0; // list position, -1 = none
+    virtual void selectDevice(int position) = 0;
+    virtual int32_t deviceNumber(int position) const = 0;
+
+    // comboInput
+    virtual void clearInputs() = 0;
+    virtual void addInput(const std::string &name) = 0;
+    virtual int inputCount() const = 0;
+    virtual int selectedInput() const = 0; // list position = input number, -1 = none
+    virtual void selectInput(int position) = 0;
+    virtual void setInputListEnabled(bool enabled) = 0;
+
+    virtual bool inputSwitchChecked() const = 0; // checkEnableInputSwitch
+    virtual void setHintVisible(bool visible) = 0; // Label4(4), "Select Input please...."
+    virtual void setMeterTimerInterval(int milliseconds) = 0; // timerVu
+
+    // An engine failure: OK only, no icon, the application title as caption.
+    virtual void report(const std::string &text) = 0;
+};
+
+} // namespace selvane

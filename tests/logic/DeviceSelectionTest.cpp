@@ -1,0 +1,244 @@
+#include "DeviceSelection.h"
+
+#include "ScriptedEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace selvane {
+namespace {
+
+using test::ScriptedEngine;
+using Calls = std::vector<std::string>;
+
+struct RecordingDeviceControls : DeviceControls {
+    std::vector<std::pair<std::string, int32_t>> devices;
+    int deviceSelection = -1;
+    std::vector<std::string> inputs;
+    int inputSelection = -1;
+    bool inputListEnabled = true, switchChecked = false, hintVisible = false;
+    int meterInterval = 0;
+    std::vector<std::string> reports;
+
+    void addDevice(const std::string &name, int32_t number) override
+    {
+        devices.emplace_back(name, number);
+    }
+    int deviceCount() const override { return static_cast<int>(devices.size()); }
+    int selectedDevice() const override { return deviceSelection; }
+    void selectDevice(int position) override { deviceSelection = position; }
+    int32_t deviceNumber(int position) const override { return devices.at(position).second; }
+    void clearInputs() override { inputs.clear(), inputSelection = -1; }
+    void addInput(const std::string &name) override { inputs.push_back(name); }
+    int inputCount() const override { return static_cast<int>(inputs.size()); }
+    int selectedInput() const override { return inputSelection; }
+    void selectInput(int position) override { inputSelection = position; }
+    void setInputListEnabled(bool on) override { inputListEnabled = on; }
+    bool inputSwitchChecked() const override { return switchChecked; }
+    void setHintVisible(bool on) override { hintVisible = on; }
+    void setMeterTimerInterval(int ms) override { meterInterval = ms; }
+    void report(const std::string &text) override { reports.push_back(text); }
+};
+
+constexpr uint32_t kEnabled = 1, kDefault = 3, kDisabled = 0;
+
+class Selection : public testing::Test {
+protected:
+    // Start-up's share: enumerate, then run the device change once more.
+    void startUp()
+    {
+        selection.enumerateDevices();
+        selection.deviceChange();
+    }
+
+    ScriptedEngine engine;
+    RecordingDeviceControls controls;
+    DetectorState state;
+    DeviceSelection selection{engine, controls, state};
+};
+
+TEST_F(Selection, NoEnabledDeviceShowsTheHintAndOpensNothing)
+{
+    engine.devices = {{"Gone", kDisabled}};
+    startUp();
+    EXPECT_TRUE(controls.devices.empty());
+    EXPECT_TRUE(controls.hintVisible);
+    EXPECT_EQ(engine.calls, (Calls{"Free"}));
+    EXPECT_EQ(state.recordChannel, 0u);
+    EXPECT_EQ(controls.meterInterval, 0);
+}
+
+TEST_F(Selection, DefaultDeviceOpensDuringEnumerationAndAgainAfter)
+{
+    engine.devices = {{"Off", kDisabled}, {"Line", kEnabled}, {"Mic", kDefault}};
+    startUp();
+    // Only enabled devices are listed; item data is the device number.
+    EXPECT_EQ(controls.devices,
+              (std::vector<std::pair<std::string, int32_t>>{{"Line", 1}, {"Mic", 2}}));
+    EXPECT_EQ(controls.deviceSelection, 1);
+    EXPECT_EQ(engine.calls, (Calls{"Free", "Init 2", "Start 44100 1 0", "Free", "Init 2",
+                                   "Start 44100 1 0"}));
+    EXPECT_EQ(state.recordChannel, 101u);
+    EXPECT_EQ(state.binWidth, 2.6914861f);
+    EXPECT_EQ(controls.meterInterval, 100);
+    EXPECT_FALSE(controls.hintVisible);
+}
+
+TEST_F(Selection, DefaultRunsBeforeTheNextDeviceIsListed)
+{
+    engine.devices = {{"A", kDefault}, {"B", kDefault}};
+    selection.enumerateDevices();
+    // A was opened while only A was listed; B's selection replaced it.
+    EXPECT_EQ(engine.calls, (Calls{"Free", "Init 0", "Start 44100 1 0", "Free", "Init 1",
+                                   "Start 44100 1 0"}));
+    EXPECT_EQ(controls.deviceSelection, 1);
+}
+
+TEST_F(Selection, NoDefaultLeavesTheChoiceToTheUser)
+{
+    engine.devices = {{"A", kEnabled}, {"B", kEnabled}};
+    startUp();
+    EXPECT_EQ(controls.deviceSelection, -1);
+    EXPECT_TRUE(controls.hintVisible);
+    controls.selectDevice(1); // the user's pick
+    selection.deviceChange();
+    EXPECT_FALSE(controls.hintVisible);
+    EXPECT_EQ(engine.calls, (Calls{"Free", "Free", "Init 1", "Start 44100 1 0"}));
+}
+
+TEST_F(Selection, FailuresReportTheirCodeAndStop)
+{
+    struct Case {
+        const char *name;
+        bool opens;
+        int initError;
+        bool startFails, infoFails;
+        std::vector<std::string> reports;
+        uint32_t channel;
+        float binWidth;
+        int meterInterval;
+    };
+    const Case cases[] = {
+        {"init fails", false, 23, false, false,
+         {"BASS_Init error 23", "BASS_Init error 23"}, 0, 0.0f, 0},
+        {"already open counts as success", false, 14, false, false, {}, 101, 2.6914861f, 100},
+        {"negative code", false, -1, false, false,
+         {"BASS_Init error -1", "BASS_Init error -1"}, 0, 0.0f, 0},
+        {"start fails", true, 0, true, false,
+         {"BASS_RecordStart error 3", "BASS_RecordStart error 3"}, 0, 0.0f, 0},
+        {"info fails", true, 0, false, true,
+         {"BASS_ChannelGetInfo error 5", "BASS_ChannelGetInfo error 5"}, 101, 0.0f, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedEngine engine;
+        engine.devices = {{"Mic", kDefault, c.opens}};
+        engine.inputs = {{"Front", 0, 0.5f}};
+        engine.initError = c.initError;
+        engine.startFails = c.startFails;
+        engine.infoFails = c.infoFails;
+        RecordingDeviceControls controls;
+        DetectorState state;
+        DeviceSelection selection(engine, controls, state);
+        selection.enumerateDevices();
+        selection.deviceChange();
+        EXPECT_EQ(controls.reports, c.reports);
+        EXPECT_EQ(state.recordChannel, c.channel);
+        EXPECT_EQ(state.binWidth, c.binWidth);
+        EXPECT_EQ(controls.meterInterval, c.meterInterval);
+        // Inputs are listed once the device is open, whatever follows.
+        EXPECT_EQ(controls.inputs.size(), c.opens || c.initError == 14 ? 1u : 0u);
+    }
+}
+
+TEST_F(Selection, BinWidthFollowsTheChannelRate)
+{
+    engine.devices = {{"Mic", kDefault}};
+    engine.rate = 48000;
+    startUp();
+    EXPECT_EQ(state.binWidth, static_cast<float>(48000.0 / 16385));
+}
+
+TEST_F(Selection, InputsOnAndAudibleAreSelectedTheLastWins)
+{
+    engine.devices = {{"Mic", kDefault}};
+    engine.inputs = {{"Front", 0, 0.7f},        {"Muted", 0, 0.0f},
+                     {"Off", 0x10000, 0.9f},   {"", 0, -1.0f},
+                     {"Quiet off", 0x10000, -1.0f}};
+    startUp();
+    EXPECT_EQ(controls.inputs, (std::vector<std::string>{"Front", "Muted", "Off", "", "Quiet off"}));
+    EXPECT_EQ(controls.inputSelection, 3);
+    // Unchecked switch: the cascade touches nothing.
+    for (const std::string &call : engine.calls)
+        EXPECT_EQ(call.find("SetInput"), std::string::npos) << call;
+}
+
+TEST_F(Selection, DeviceWithoutInputsStillRecords)
+{
+    engine.devices = {{"Monitor of Speakers", kDefault}};
+    startUp();
+    EXPECT_TRUE(controls.inputs.empty());
+    EXPECT_EQ(state.recordChannel, 101u);
+}
+
+TEST_F(Selection, CheckedSwitchCascadesWhileListing)
+{
+    engine.devices = {{"Mic", kDefault}};
+    engine.inputs = {{"A", 0, 0.5f}, {"B", 0x10000, 0.5f}, {"C", 0, 0.5f}, {"D", 0, 0.0f}};
+    controls.switchChecked = true;
+    selection.enumerateDevices();
+    // A on; then C on with the inputs listed before it off; D is not selectable.
+    EXPECT_EQ(engine.calls, (Calls{"Free", "Init 0", "SetInput 0 on", "SetInput 2 on",
+                                   "SetInput 0 off", "SetInput 1 off", "Start 44100 1 0"}));
+}
+
+TEST_F(Selection, InputSwitch)
+{
+    engine.inputs = {{"A", 0, 0.5f}, {"B", 0, 0.5f}, {"C", 0, 0.5f}};
+    for (const auto &input : engine.inputs)
+        controls.addInput(input.name);
+
+    controls.selectInput(1);
+    selection.inputSwitch(); // unchecked: nothing
+    EXPECT_TRUE(engine.calls.empty());
+
+    controls.switchChecked = true;
+    controls.inputSelection = -1;
+    selection.inputSwitch(); // nothing selected: nothing
+    EXPECT_TRUE(engine.calls.empty());
+
+    controls.selectInput(1);
+    selection.inputSwitch();
+    EXPECT_EQ(engine.calls, (Calls{"SetInput 1 on", "SetInput 0 off", "SetInput 2 off"}));
+    EXPECT_TRUE(controls.reports.empty());
+}
+
+TEST_F(Selection, InputSwitchFailures)
+{
+    engine.inputs = {{"A", 0, 0.5f, false}, {"B", 0, 0.5f}, {"C", 0, 0.5f, false}};
+    for (const auto &input : engine.inputs)
+        controls.addInput(input.name);
+    controls.switchChecked = true;
+
+    controls.selectInput(0); // switching on fails: nothing else is touched
+    selection.inputSwitch();
+    EXPECT_EQ(engine.calls, (Calls{"SetInput 0 on"}));
+    EXPECT_EQ(controls.reports, (Calls{"BASS_RecordSetInput error 20"}));
+
+    engine.calls.clear();
+    controls.reports.clear();
+    controls.selectInput(1); // both offs fail: two messages, the loop goes on
+    selection.inputSwitch();
+    EXPECT_EQ(engine.calls, (Calls{"SetInput 1 on", "SetInput 0 off", "SetInput 2 off"}));
+    EXPECT_EQ(controls.reports.size(), 2u);
+}
+
+TEST_F(Selection, SwitchEnableFollowsTheBox)
+{
+    for (bool checked : {true, false, true}) {
+        controls.switchChecked = checked;
+        selection.switchEnable();
+        EXPECT_EQ(controls.inputListEnabled, checked);
+    }
+}
+
+} // namespace
+} // namespace selvane
