@@ -1,0 +1,30 @@
+#pragma once
+
+#include "AnalysisOptions.h"
+
+#include <filesystem>
+#include <variant>
+#include <vector>
+
+namespace selvane::cli {
+
+// Exit statuses of the program.
+constexpr int kExitAllAnalysed = 0;
+constexpr int kExitSomeFailed = 1;
+constexpr int kExitWrongArguments = 2;
+
+enum class OutputFormat { Text, Json, Csv };
+
+struct ProgramOptions {
+    std::vector<std::filesystem::path> paths; // files and folders, in command-line order
+    analysis::AnalysisOptions analysis;
+    OutputFormat format = OutputFormat::Text;
+    unsigned jobs = 1; // worker threads, >= 1
+};
+
+// The options of a run, or the status to exit with at once: 0 after
+// --help or --version, kExitWrongArguments after a usage error. Help goes to
+// standard output, usage errors to standard error.
+std::variant<ProgramOptions, int> parseCommandLine(int argc, const char *const *argv);
+
+} // namespace selvane::cli

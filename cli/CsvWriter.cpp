@@ -1,0 +1,76 @@
+#include "ResultWriter.h"
+
+#include <charconv>
+#include <initializer_list>
+#include <string_view>
+
+namespace selvane::cli {
+namespace {
+
+constexpr std::string_view kHeader =
+    "path,reference,verdict,transforms,seconds_analysed,zero_padded,source_duration,"
+    "sample_rate,channels,error,message";
+
+// Quoted when it holds a separator, a quote or a line break; quotes doubled.
+std::string field(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string number(double value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
+class CsvWriter final : public ResultWriter {
+public:
+    explicit CsvWriter(std::ostream &out) : out_(out) { out_ << kHeader << '\n'; }
+
+    void write(const std::filesystem::path &path, const analysis::AnalysisOutcome &outcome) override
+    {
+        if (const auto *result = std::get_if<analysis::Analysis>(&outcome)) {
+            const auto &source = result->source;
+            row({field(path.string()), referenceLabel(result->reference),
+                 verdictLabel(result->verdict432), std::to_string(result->transforms),
+                 number(result->secondsAnalysed), result->zeroPadded ? "true" : "false",
+                 source.durationSeconds ? number(*source.durationSeconds) : "",
+                 std::to_string(source.sampleRate), std::to_string(source.channels), "", ""});
+        } else {
+            const auto &failure = std::get<analysis::Failure>(outcome);
+            row({field(path.string()), "", "", "", "", "", "", "", "",
+                 field(analysis::reasonKeyword(failure.reason)), field(failure.detail)});
+        }
+    }
+
+private:
+    void row(std::initializer_list<std::string> fields)
+    {
+        bool first = true;
+        for (const std::string &f : fields) {
+            out_ << (first ? "" : ",") << f;
+            first = false;
+        }
+        out_ << '\n';
+    }
+
+    std::ostream &out_;
+};
+
+} // namespace
+
+std::unique_ptr<ResultWriter> makeCsvWriter(std::ostream &out)
+{
+    return std::make_unique<CsvWriter>(out);
+}
+
+} // namespace selvane::cli

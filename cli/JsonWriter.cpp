@@ -1,0 +1,77 @@
+#include "ResultWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+
+namespace selvane::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The number the reference text shows, so that both fields agree.
+double referenceNumber(float reference)
+{
+    const std::string text = referenceLabel(reference);
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+Json resultObject(const std::string &path, const analysis::Analysis &result)
+{
+    Json object;
+    object["path"] = path;
+    object["reference"] = referenceNumber(result.reference);
+    object["reference_text"] = referenceLabel(result.reference);
+    object["verdict"] = verdictLabel(result.verdict432);
+    object["transforms"] = result.transforms;
+    object["seconds_analysed"] = result.secondsAnalysed;
+    object["zero_padded"] = result.zeroPadded;
+    object["source_duration"] =
+        result.source.durationSeconds ? Json(*result.source.durationSeconds) : Json(nullptr);
+    object["sample_rate"] = result.source.sampleRate;
+    object["channels"] = result.source.channels;
+    return object;
+}
+
+Json failureObject(const std::string &path, const analysis::Failure &failure)
+{
+    Json object;
+    object["path"] = path;
+    object["error"] = std::string(reasonKeyword(failure.reason));
+    object["message"] = failure.detail;
+    return object;
+}
+
+class JsonWriter final : public ResultWriter {
+public:
+    explicit JsonWriter(std::ostream &out) : out_(out) {}
+
+    void write(const std::filesystem::path &path, const analysis::AnalysisOutcome &outcome) override
+    {
+        const Json object = std::visit(
+            [&](const auto &value) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(value)>, analysis::Analysis>)
+                    return resultObject(path.string(), value);
+                else
+                    return failureObject(path.string(), value);
+            },
+            outcome);
+        // File names need not be UTF-8; such bytes become U+FFFD rather than
+        // aborting the output.
+        out_ << object.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    }
+
+private:
+    std::ostream &out_;
+};
+
+} // namespace
+
+std::unique_ptr<ResultWriter> makeJsonWriter(std::ostream &out)
+{
+    return std::make_unique<JsonWriter>(out);
+}
+
+} // namespace selvane::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "AnalysisOutcome.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace selvane::cli {
+
+// Writes one input's outcome in one of the output formats.
+class ResultWriter {
+public:
+    virtual ~ResultWriter() = default;
+    virtual void write(const std::filesystem::path &path, const analysis::AnalysisOutcome &outcome) = 0;
+};
+
+// "<path>: 433.3006 Hz, 432, 20.06 s analysed". Failures are left to the
+// caller's error lines.
+std::unique_ptr<ResultWriter> makeTextWriter(std::ostream &out);
+
+// One JSON object per line, for results and failures alike.
+std::unique_ptr<ResultWriter> makeJsonWriter(std::ostream &out);
+
+// A header row, then one row per input, for results and failures alike.
+std::unique_ptr<ResultWriter> makeCsvWriter(std::ostream &out);
+
+// The path with control characters shown as '?', so that it cannot break
+// the line or steer the terminal.
+std::string printablePath(const std::filesystem::path &path);
+
+// "<path>: <reason>: <detail>", one line.
+std::string failureLine(const std::filesystem::path &path, const analysis::Failure &failure);
+
+// The reference as the window's labelFreq shows it, with "." as separator.
+std::string referenceLabel(float reference);
+
+// "432" or "No432".
+const char *verdictLabel(bool verdict432);
+
+} // namespace selvane::cli

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "AnalysisOutcome.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace selvane::analysis {
+
+// One file to analyse, or an input already known to fail (a folder that
+// cannot be read, a folder without audio files).
+struct InputFile {
+    std::filesystem::path path;
+    std::optional<Failure> failure;
+};
+
+// Whether the file's name ends in an extension audio files carry
+// (.wav, .flac, .mp3, .ogg, .opus, .m4a, .aiff, ...), in any letter case.
+bool hasAudioExtension(const std::filesystem::path &path);
+
+// The files the command line names, in its order. A named file stays as it
+// is, audio or not, so that a wrong one is reported. A folder becomes the
+// audio files below it, recursively and sorted by path; other files, hidden
+// entries (names starting with ".") and links to folders are passed over.
+std::vector<InputFile> collectInputs(const std::vector<std::filesystem::path> &arguments);
+
+} // namespace selvane::analysis

@@ -1,0 +1,91 @@
+#include "SpectrumAccumulator.h"
+
+#include "MeasurementCycle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace selvane::analysis {
+namespace {
+
+constexpr double kRate = 44100.0;  // Hz
+constexpr uint64_t kBytesPerSample = 2;
+
+uint64_t wholeSamples(double seconds)
+{
+    if (!(seconds > 0.0))
+        return 0;
+    const double samples = std::floor(seconds * kRate);
+    constexpr double kLimit = static_cast<double>(std::numeric_limits<uint64_t>::max() / 4);
+    return samples >= kLimit ? static_cast<uint64_t>(kLimit) : static_cast<uint64_t>(samples);
+}
+
+} // namespace
+
+uint64_t captureBytes(double seconds)
+{
+    return wholeSamples(seconds) * kBytesPerSample;
+}
+
+SpectrumAccumulator::SpectrumAccumulator(SpectrumTransform &transform,
+                                         const AnalysisOptions &options)
+    : transform_(transform),
+      samplesToSkip_(wholeSamples(options.offsetSeconds)),
+      // The window's length is a float, widened to double for the byte count.
+      targetBytes_(options.captureSeconds
+                       ? targetByteCount(captureBytes(static_cast<double>(*options.captureSeconds)))
+                       : 0)
+{
+    pending_.reserve(kTransformSamples);
+}
+
+bool SpectrumAccumulator::consume(std::span<const int16_t> samples)
+{
+    if (samplesToSkip_ > 0) {
+        const size_t skipped = static_cast<size_t>(std::min<uint64_t>(samplesToSkip_, samples.size()));
+        samplesToSkip_ -= skipped;
+        samples = samples.subspan(skipped);
+    }
+    while (!complete_ && !samples.empty()) {
+        const size_t room = kTransformSamples - pending_.size();
+        const size_t taken = std::min(room, samples.size());
+        pending_.insert(pending_.end(), samples.begin(), samples.begin() + taken);
+        samples = samples.subspan(taken);
+        if (pending_.size() == kTransformSamples) {
+            addTransform();
+            pending_.clear();
+        }
+    }
+    return !complete_;
+}
+
+void SpectrumAccumulator::finish()
+{
+    if (transforms_ > 0 || pending_.empty())
+        return;
+    paddedSamples_ = pending_.size();
+    pending_.resize(kTransformSamples, 0);
+    addTransform();
+    zeroPadded_ = true;
+}
+
+void SpectrumAccumulator::addTransform()
+{
+    // Cell 16384 is never written and stays 0, as in the live frame.
+    transform_.compute(pending_.data(), spectrumFrame_->data());
+    addSpectrum(*spectrumSum_, *spectrumFrame_);
+    ++transforms_;
+    bytesCollected_ += kTransformBytes;
+    if (targetBytes_ > 0 && bytesCollected_ >= targetBytes_)
+        complete_ = true;
+}
+
+double SpectrumAccumulator::secondsAnalysed() const
+{
+    const double samples = zeroPadded_ ? static_cast<double>(paddedSamples_)
+                                       : static_cast<double>(transforms_) * kTransformSamples;
+    return samples / kRate;
+}
+
+} // namespace selvane::analysis

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "AnalysisOptions.h"
+
+#include "DetectorState.h"
+#include "SpectrumTransform.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace selvane::analysis {
+
+// The bytes the live channel counts for `seconds` of its 16-bit mono
+// 44,100 Hz audio: whole samples (rounded down) × 2. NaN and values at or
+// below 0 give 0; huge values saturate.
+uint64_t captureBytes(double seconds);
+
+// Cuts 44,100 Hz mono 16-bit audio into consecutive 32,768-sample
+// transforms and sums their magnitudes as the measurement tick does, after
+// skipping the offset. With a capture length it stops as the tick would:
+// after the transform that brings the consumed bytes up to the length's
+// byte count. Audio too short for one transform becomes one zero-padded one.
+class SpectrumAccumulator {
+public:
+    SpectrumAccumulator(SpectrumTransform &transform, const AnalysisOptions &options);
+
+    // Takes the next decoded samples; returns false once the measurement is
+    // complete and needs no more audio.
+    bool consume(std::span<const int16_t> samples);
+
+    // At the end of the stream: a stream shorter than one transform is
+    // analysed as one transform padded with silence. A shorter remainder
+    // after full transforms is left out, as the live tick never takes it.
+    void finish();
+
+    const SpectrumCells &spectrumSum() const { return *spectrumSum_; }
+    int transforms() const { return transforms_; }
+    double secondsAnalysed() const; // of real audio, padding excluded
+    bool zeroPadded() const { return zeroPadded_; }
+    bool sawAudio() const { return transforms_ > 0; } // after finish()
+
+private:
+    void addTransform();
+
+    SpectrumTransform &transform_;
+    uint64_t samplesToSkip_;
+    int64_t targetBytes_; // 0: the whole stream
+    std::vector<int16_t> pending_;
+    std::unique_ptr<SpectrumCells> spectrumFrame_ = std::make_unique<SpectrumCells>();
+    std::unique_ptr<SpectrumCells> spectrumSum_ = std::make_unique<SpectrumCells>();
+    int64_t bytesCollected_ = 0;
+    int transforms_ = 0;
+    size_t paddedSamples_ = 0; // real samples in the padded transform
+    bool zeroPadded_ = false;
+    bool complete_ = false;
+};
+
+} // namespace selvane::analysis

@@ -1,0 +1,61 @@
+// selvane-analyze: the live measurement's 432 Hz analysis for audio files.
+
+#include "BatchAnalysis.h"
+#include "CommandLine.h"
+#include "ProgressBar.h"
+#include "ResultWriter.h"
+
+#include <iostream>
+#include <unistd.h>
+
+using namespace selvane;
+
+namespace {
+
+std::unique_ptr<cli::ResultWriter> makeWriter(cli::OutputFormat format)
+{
+    switch (format) {
+    case cli::OutputFormat::Json: return cli::makeJsonWriter(std::cout);
+    case cli::OutputFormat::Csv: return cli::makeCsvWriter(std::cout);
+    case cli::OutputFormat::Text: break;
+    }
+    return cli::makeTextWriter(std::cout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    auto parsed = cli::parseCommandLine(argc, argv);
+    if (const int *status = std::get_if<int>(&parsed))
+        return *status;
+    const cli::ProgramOptions &options = std::get<cli::ProgramOptions>(parsed);
+
+    const std::vector<analysis::InputFile> inputs = analysis::collectInputs(options.paths);
+    const auto writer = makeWriter(options.format);
+    bool anyFailed = false;
+    {
+        cli::ProgressBar progress(std::cerr, inputs.size(),
+                                  inputs.size() > 1 && ::isatty(STDERR_FILENO));
+        analysis::BatchCallbacks callbacks;
+        callbacks.deliver = [&](size_t index, const analysis::AnalysisOutcome &outcome) {
+            progress.hide();
+            writer->write(inputs[index].path, outcome);
+            std::cout.flush();
+            if (const auto *failure = std::get_if<analysis::Failure>(&outcome)) {
+                anyFailed = true;
+                std::cerr << "selvane-analyze: " << cli::failureLine(inputs[index].path, *failure)
+                          << '\n';
+            }
+            progress.show();
+        };
+        callbacks.progress = [&](size_t finished) { progress.update(finished); };
+        analysis::analyseBatch(inputs, options.analysis, options.jobs, callbacks);
+    }
+
+    if (!std::cout.flush()) {
+        std::cerr << "selvane-analyze: writing the results failed\n";
+        return cli::kExitSomeFailed;
+    }
+    return anyFailed ? cli::kExitSomeFailed : cli::kExitAllAnalysed;
+}
