@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+namespace selvane {
+
+enum class LabelBack { Opaque, Transparent };
+
+// A label's caption from the top, wrapped at word boundaries, on the
+// button-face colour when opaque.
+void setUpLabel(QLabel *label, const QString &caption, Qt::Alignment alignment, LabelBack back);
+
+// The text colour of any control kind: labels, fields, lists, buttons.
+void setTextColour(QWidget *control, const QColor &colour);
+
+} // namespace selvane

@@ -1,0 +1,57 @@
+// The controls the measurement cycle sets.
+#include "fPitchDetector.h"
+
+#include "FormTimer.h"
+#include "StretchedImage.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace selvane {
+
+void fPitchDetector::setStartEnabled(bool enabled) { cmdStart_->setEnabled(enabled); }
+void fPitchDetector::setStopEnabled(bool enabled) { cmdStop_->setEnabled(enabled); }
+void fPitchDetector::setMeasureTimerEnabled(bool enabled) { timer1_->setEnabled(enabled); }
+void fPitchDetector::setMeasureTimerInterval(int milliseconds) { timer1_->setInterval(milliseconds); }
+void fPitchDetector::showProgressBar() { progBar_->show(); }
+float fPitchDetector::progressValue() const { return progressValue_; }
+float fPitchDetector::progressMaximum() const { return progressMaximum_; }
+
+// The window keeps the exact value; the bar shows it rounded and held
+// inside its range.
+void fPitchDetector::setProgressValue(float value)
+{
+    progressValue_ = value;
+    const double shown = std::isnan(value) ? 0.0 : std::round(double{value});
+    progBar_->setValue(static_cast<int>(std::clamp<double>(shown, 0, progBar_->maximum())));
+}
+
+void fPitchDetector::setProgressMaximum(float maximum)
+{
+    progressMaximum_ = maximum;
+    const double rounded = std::isnan(maximum) ? 0.0 : std::ceil(double{maximum});
+    progBar_->setMaximum(static_cast<int>(std::clamp<double>(rounded, 0, INT32_MAX)));
+    setProgressValue(progressValue_);
+}
+
+void fPitchDetector::setProgressText(const std::string &text)
+{
+    labelProgress_->setText(QString::fromStdString(text));
+}
+
+// The label widens or narrows with its caption; its height stays.
+void fPitchDetector::setFrequencyText(const std::string &text)
+{
+    labelFreq_->setText(QString::fromStdString(text));
+    labelFreq_->resize(labelFreq_->sizeHint().width(), labelFreq_->height());
+}
+
+void fPitchDetector::setBadge432Visible(bool visible) { img432_->setVisible(visible); }
+void fPitchDetector::setBadgeNo432Visible(bool visible) { img432No_->setVisible(visible); }
+void fPitchDetector::setNoLabelVisible(bool visible) { lblNo_->setVisible(visible); }
+
+} // namespace selvane
