@@ -54,10 +54,10 @@ inline ::testing::AssertionResult captionFits(QWidget *control)
            << needed.height() << " px, has " << room.width() << " x " << room.height();
 }
 
-// Spins the event loop until `done` holds or about five seconds pass.
-inline bool waitFor(const std::function<bool()> &done)
+// Spins the event loop until `done` holds or about `limitMs` pass.
+inline bool waitFor(const std::function<bool()> &done, int limitMs = 5000)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
+    for (int waited = 0; waited < limitMs && !done(); waited += 10)
         QTest::qWait(10);
     return done();
 }
