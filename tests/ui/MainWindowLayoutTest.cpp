@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "AppTexts.h"
+
 #include "FormLine.h"
 #include "FormShape.h"
 #include "FormTimer.h"
@@ -317,6 +319,13 @@ TEST_F(MainWindowTest, MenuHasFileWithAboutAndExitAndHelpOnTheBar)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(window.mnuHelp()).center());
     EXPECT_EQ(help.count(), 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// The Help command opens this page, built from the help host setting.
+TEST(BuildSettings, HelpPageIsTheDownloadsPageOfTheHelpHost)
+{
+    EXPECT_EQ(texts::helpPageUrl(), QUrl(QStringLiteral("https://www.velmora.example/downloads/243/")));
+    EXPECT_EQ(texts::appTitle(), QStringLiteral("Selvane"));
 }
 
 } // namespace
