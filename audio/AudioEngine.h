@@ -8,7 +8,7 @@
 
 #include "EngineApi.h"
 #include "EngineLibrary.h"
-#include "MeasurementAudio.h"
+#include "RecordingEngine.h"
 
 namespace selvane {
 
@@ -26,7 +26,7 @@ namespace selvane {
 // and the next call tries to bind again.
 //
 // Program thread only.
-class AudioEngine : public MeasurementAudio {
+class AudioEngine : public RecordingEngine {
 public:
     using LoadFailureHook = std::function<void(const std::string &message)>;
 
@@ -36,18 +36,18 @@ public:
     void setLoadFailureHook(LoadFailureHook hook);
     const std::filesystem::path &enginePath() const { return path_; }
 
-    int recordGetDeviceInfo(uint32_t device, DeviceInfo *info);
-    int recordFree();
-    int recordInit(int device);
-    const char *recordGetInputName(int input);
-    uint32_t recordGetInput(int input, float *volume);
-    int recordSetInput(int input, uint32_t flags, float volume);
-    uint32_t recordStart(uint32_t freq, uint32_t chans, uint32_t flags, void *proc, void *user);
-    int channelGetInfo(uint32_t handle, ChannelInfo *info);
-    int channelGetLevelEx(uint32_t handle, float *levels, float length, uint32_t flags);
+    int recordGetDeviceInfo(uint32_t device, DeviceInfo *info) override;
+    int recordFree() override;
+    int recordInit(int device) override;
+    const char *recordGetInputName(int input) override;
+    uint32_t recordGetInput(int input, float *volume) override;
+    int recordSetInput(int input, uint32_t flags, float volume) override;
+    uint32_t recordStart(uint32_t freq, uint32_t chans, uint32_t flags, void *proc, void *user) override;
+    int channelGetInfo(uint32_t handle, ChannelInfo *info) override;
+    int channelGetLevelEx(uint32_t handle, float *levels, float length, uint32_t flags) override;
     uint32_t channelGetData(uint32_t handle, void *buffer, uint32_t length) override;
     uint64_t channelSeconds2Bytes(uint32_t handle, double seconds) override;
-    int errorGetCode();
+    int errorGetCode() override;
 
 private:
     // The bound functions, binding them first if needed; nullptr when that fails.
