@@ -2,79 +2,20 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <mutex>
 
 namespace selvane::analysis {
 namespace {
 
-constexpr int kIoBufferBytes = 64 * 1024;
 // A stream this much shorter than its header says is truncated, not merely
 // rounded by encoder delay or padding.
 constexpr double kTruncationToleranceSeconds = 0.5;
 constexpr double kTruncationToleranceShare = 0.01;
-
-std::string errorText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
-}
 
 std::string secondsText(double seconds)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f s", seconds);
     return text;
-}
-
-} // namespace
-
-// What FFmpeg's callbacks see: the bytes, and what went wrong with them.
-struct AudioDecoder::Input {
-    ByteSource &bytes;
-    int readError = 0;              // errno of a failed read, 0 if none
-    bool nestedOpenRefused = false; // the input tried to open another file or URL
-};
-
-namespace {
-
-int readBytes(void *opaque, uint8_t *buffer, int size)
-{
-    auto &input = *static_cast<AudioDecoder::Input *>(opaque);
-    const int got = input.bytes.read(buffer, size);
-    if (got == 0)
-        return AVERROR_EOF;
-    if (got < 0) {
-        input.readError = -got;
-        return AVERROR(-got);
-    }
-    return got;
-}
-
-int64_t seekBytes(void *opaque, int64_t offset, int whence)
-{
-    ByteSource &bytes = static_cast<AudioDecoder::Input *>(opaque)->bytes;
-    if (whence & AVSEEK_SIZE)
-        return bytes.size();
-    const int64_t position = bytes.seek(offset, whence & ~AVSEEK_FORCE);
-    return position < 0 ? AVERROR(static_cast<int>(-position)) : position;
-}
-
-// Playlists and reference files name further files or URLs to open; the
-// tool reads only the file it was given. Notes the attempt for the message.
-int refuseNestedOpen(AVFormatContext *format, AVIOContext **, const char *, int, AVDictionary **)
-{
-    static_cast<AudioDecoder::Input *>(format->opaque)->nestedOpenRefused = true;
-    return AVERROR(EPERM);
-}
-
-// The library reports through return values; FFmpeg's own log lines would
-// only mix into the program's output.
-void silenceFfmpegLog()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 std::optional<double> declaredDuration(const AVFormatContext &format, const AVStream &stream)
@@ -101,7 +42,6 @@ AudioDecoder::~AudioDecoder() = default;
 std::variant<std::unique_ptr<AudioDecoder>, Failure>
 AudioDecoder::open(ByteSource &bytes, const std::string &nameHint)
 {
-    silenceFfmpegLog();
     std::unique_ptr<AudioDecoder> decoder(new AudioDecoder);
     if (auto failure = decoder->openStream(bytes, nameHint))
         return *failure;
@@ -110,37 +50,11 @@ AudioDecoder::open(ByteSource &bytes, const std::string &nameHint)
 
 std::optional<Failure> AudioDecoder::openStream(ByteSource &bytes, const std::string &nameHint)
 {
-    input_ = std::make_unique<Input>(Input{bytes});
-    auto *buffer = static_cast<uint8_t *>(av_malloc(kIoBufferBytes));
-    AVIOContext *io = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 0, input_.get(),
-                                                  readBytes, nullptr, seekBytes)
-                             : nullptr;
-    if (!io) {
-        av_free(buffer);
-        return Failure{FailureReason::AnalysisFailed, "out of memory"};
-    }
-    io_.reset(io);
-
-    AVFormatContext *format = avformat_alloc_context();
-    if (!format)
-        return Failure{FailureReason::AnalysisFailed, "out of memory"};
-    format->pb = io;
-    format->io_open = refuseNestedOpen;
-    format->opaque = input_.get();
-    // Demuxers that open further inputs in contexts of their own (lists of
-    // files) inherit this list: no protocol at all, so they can open nothing.
-    format->protocol_whitelist = av_strdup("none");
-    // On failure avformat_open_input frees the context itself.
-    if (int error = avformat_open_input(&format, nameHint.c_str(), nullptr, nullptr); error < 0) {
-        if (input_->readError)
-            return readFailure();
-        if (input_->nestedOpenRefused)
-            return Failure{FailureReason::NotAudio, "a list of other files, which are not read"};
-        if (error == AVERROR_INVALIDDATA || error == AVERROR_EOF)
-            return Failure{FailureReason::NotAudio, "no known audio or media format"};
-        return Failure{FailureReason::NotAudio, "cannot be opened as media: " + errorText(error)};
-    }
-    format_.reset(format);
+    auto opened = MediaInput::open(bytes, nameHint);
+    if (auto *failure = std::get_if<Failure>(&opened))
+        return *failure;
+    input_ = std::move(std::get<std::unique_ptr<MediaInput>>(opened));
+    AVFormatContext *format = &input_->format();
 
     if (int error = avformat_find_stream_info(format, nullptr); error < 0 && format->nb_streams == 0)
         return Failure{FailureReason::NotAudio, errorText(error)};
@@ -188,11 +102,11 @@ std::optional<Failure> AudioDecoder::openStream(ByteSource &bytes, const std::st
 std::optional<Failure> AudioDecoder::decode(const SampleConsumer &consume)
 {
     for (;;) {
-        const int error = av_read_frame(format_.get(), packet_.get());
+        const int error = av_read_frame(&input_->format(), packet_.get());
         if (error == AVERROR_EOF)
             break;
         if (error < 0)
-            return input_->readError ? readFailure() : decodeFailure(error);
+            return input_->readFailure().value_or(decodeFailure(error));
         if (packet_->stream_index != streamIndex_) {
             av_packet_unref(packet_.get());
             continue;
@@ -274,11 +188,6 @@ double AudioDecoder::decodedSeconds() const
 {
     return decodedRate_ > 0 ? earlierSeconds_ + static_cast<double>(decodedSamples_) / decodedRate_
                             : earlierSeconds_;
-}
-
-Failure AudioDecoder::readFailure() const
-{
-    return {FailureReason::Unreadable, std::string("reading fails: ") + std::strerror(input_->readError)};
 }
 
 Failure AudioDecoder::decodeFailure(int error) const

@@ -3,6 +3,7 @@
 #include "AnalysisOutcome.h"
 #include "ByteSource.h"
 #include "FfmpegHandles.h"
+#include "MediaInput.h"
 #include "MonoResampler.h"
 
 #include <cstdint>
@@ -21,8 +22,7 @@ using SampleConsumer = std::function<bool(std::span<const int16_t>)>;
 
 // Decodes the best audio stream of one input with FFmpeg and hands it out in
 // blocks of 44,100 Hz mono 16-bit samples, so memory stays bounded whatever
-// the input's length. Reads only through the given ByteSource: references to
-// other files or URLs inside the input are refused.
+// the input's length. Reads only through the given ByteSource (MediaInput).
 class AudioDecoder {
 public:
     // nameHint: the file's name, which helps recognise formats known by their
@@ -31,7 +31,6 @@ public:
     open(ByteSource &bytes, const std::string &nameHint);
 
     ~AudioDecoder();
-    struct Input; // for FFmpeg's callbacks
     AudioDecoder(const AudioDecoder &) = delete;
     AudioDecoder &operator=(const AudioDecoder &) = delete;
 
@@ -53,12 +52,9 @@ private:
     std::optional<Failure> finish(const SampleConsumer &consume);
     void countDecoded(const AVFrame &frame);
     double decodedSeconds() const;
-    Failure readFailure() const;
     Failure decodeFailure(int error) const;
 
-    std::unique_ptr<Input> input_;
-    IoContextPtr io_;
-    FormatContextPtr format_;
+    std::unique_ptr<MediaInput> input_;
     CodecContextPtr codec_;
     PacketPtr packet_;
     FramePtr frame_;

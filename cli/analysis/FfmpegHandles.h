@@ -1,7 +1,7 @@
 #pragma once
 
 // Owning pointers for the FFmpeg objects the decoder uses, so every exit
-// path frees them.
+// path frees them, and FFmpeg's error texts.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <memory>
+#include <string>
 
 namespace selvane::analysis {
 
@@ -43,5 +44,13 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
+
+// FFmpeg's text for an AVERROR code.
+inline std::string errorText(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return text;
+}
 
 } // namespace selvane::analysis
