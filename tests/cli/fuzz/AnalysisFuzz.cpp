@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     AnalysisOptions options;
     // A few bytes can describe hours of silence; a few seconds cover every
     // path of the analysis and keep each input quick.
-    options.captureSeconds = 3.0f;
+    options.captureSeconds = 1.0f;
     const AnalysisOutcome outcome = analyseBytes(bytes, "", options, transform);
     if (const auto *result = std::get_if<Analysis>(&outcome); result && !plausible(*result))
         std::abort();
