@@ -4,13 +4,24 @@
 #include "frmAbout.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 
+#include <cstdlib>
+
 namespace selvane {
 
-fPitchDetector::fPitchDetector(MeasurementAudio &audio, QWidget *parent)
-    : QMainWindow(parent), cycle_(state_, audio, *this)
+fPitchDetector::fPitchDetector(RecordingEngine &engine, QWidget *parent)
+    : QMainWindow(parent),
+      engine_(engine),
+      cycle_(state_, engine, *this),
+      devices_(engine, *this, state_),
+      meters_(engine, *this),
+      startupFailure_(reportStartupFailureAndExit),
+      endProcess_([] { std::_Exit(0); })
 {
     buildWindow();
     cycle_.setDecimalSeparator(QLocale().decimalPoint().toStdString());
@@ -24,7 +35,16 @@ void fPitchDetector::connectUi()
     connect(cmdStart_, &QPushButton::clicked, this, [this] { cycle_.start(); });
     connect(cmdStop_, &QPushButton::clicked, this, [this] { cycle_.stop(); });
     connect(timer1_, &FormTimer::tick, this, [this] { cycle_.tick(); });
+    connect(timerVu_, &FormTimer::tick, this, [this] { meters_.tick(state_.recordChannel); });
+    connect(comboDevice_, &QComboBox::activated, this, [this] { devices_.deviceChange(); });
+    connect(comboInput_, &QComboBox::activated, this, [this] { devices_.inputSwitch(); });
+    connect(checkEnableInputSwitch_, &QCheckBox::clicked, this, [this] { devices_.switchEnable(); });
+    connect(textSec_, &QLineEdit::textChanged, this, &fPitchDetector::textSecChanged);
+    connect(textBinLevelScale_, &QLineEdit::textChanged, this,
+            &fPitchDetector::textBinLevelScaleChanged);
     connect(mnuAbout_, &QAction::triggered, this, &fPitchDetector::showAbout);
+    connect(mnuExit_, &QAction::triggered, this, &fPitchDetector::exitCommand);
+    connect(mnuHelp_, &QAction::triggered, this, &fPitchDetector::helpCommand);
 }
 
 void fPitchDetector::showAbout()

@@ -1,11 +1,21 @@
 #pragma once
 
 #include "DetectorState.h"
-#include "MeasurementAudio.h"
+#include "DeviceControls.h"
+#include "DeviceSelection.h"
+#include "LevelMeters.h"
 #include "MeasurementControls.h"
 #include "MeasurementCycle.h"
+#include "MeterControls.h"
+#include "RecordingEngine.h"
 
 #include <QMainWindow>
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
 
 class QAction;
 class QCheckBox;
@@ -27,13 +37,31 @@ class StretchedImage;
 // bar, covered by the background picture, with the device list, Start, the
 // two meters, the progress bar and the verdict badge in sight and the ten
 // further controls placed beyond the client area. It owns the detector state
-// and runs the measurement cycle on its controls.
-class fPitchDetector : public QMainWindow, public MeasurementControls {
+// and runs the measurement cycle, device selection and the meters on its
+// controls; its handlers call into them.
+class fPitchDetector : public QMainWindow,
+                       public MeasurementControls,
+                       public DeviceControls,
+                       public MeterControls {
     Q_OBJECT
 public:
-    // `audio` gives the engine operations the measurement tick uses; it must
+    // `engine` gives every engine operation the window calls; it must
     // outlive the window.
-    explicit fPitchDetector(MeasurementAudio &audio, QWidget *parent = nullptr);
+    explicit fPitchDetector(RecordingEngine &engine, QWidget *parent = nullptr);
+
+    // Start-up, before the window first shows: on top, meters laid out, the
+    // program folder current, the engine file in place, devices listed and
+    // the default opened, note table and measurement defaults. Returns false
+    // after telling the start-up failure hook when a step fails.
+    bool startUp(const std::filesystem::path &programFolder,
+                 std::span<const std::byte> engineFile);
+
+    // How start-up failures are told (the program shows them and ends), and
+    // how Exit ends the process (at once, with no close handler). Tests
+    // replace both.
+    void setStartupFailureHook(std::function<void(const std::string &)> hook);
+    void setProcessEnd(std::function<void()> end);
+    short exitAnswer() const { return exitAnswer_; }
 
     DetectorState &detectorState() { return state_; }
     MeasurementCycle &measurementCycle() { return cycle_; }
@@ -75,8 +103,41 @@ public:
     void setBadgeNo432Visible(bool visible) override;
     void setNoLabelVisible(bool visible) override;
 
+    // DeviceControls
+    void addDevice(const std::string &name, int32_t deviceNumber) override;
+    int deviceCount() const override;
+    int selectedDevice() const override;
+    void selectDevice(int position) override;
+    int32_t deviceNumber(int position) const override;
+    void clearInputs() override;
+    void addInput(const std::string &name) override;
+    int inputCount() const override;
+    int selectedInput() const override;
+    void selectInput(int position) override;
+    void setInputListEnabled(bool enabled) override;
+    bool inputSwitchChecked() const override;
+    void setHintVisible(bool visible) override;
+    void setMeterTimerInterval(int milliseconds) override;
+    void report(const std::string &text) override;
+
+    // MeterControls
+    float dialWidth() const override;
+    float dialScaleWidth() const override;
+    float barWidth() const override;
+    float barHeight() const override;
+    float coverWidth() const override;
+    void setCoverLeft(float twips) override;
+    void setCoverTop(float twips) override;
+    void setCoverWidth(float twips) override;
+    void setCoverHeight(float twips) override;
+    void setNeedleX1(float twips) override;
+    void setNeedleY1(float twips) override;
+    void setNeedleX2(float twips) override;
+    void setNeedleY2(float twips) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildWindow();
@@ -88,9 +149,21 @@ private:
     void connectUi();
     void focusFirstControl();
     void showAbout();
+    void exitCommand();
+    void helpCommand();
+    void queryUnload();
+    void unload();
+    void textSecChanged();
+    void textBinLevelScaleChanged();
 
+    RecordingEngine &engine_;
     DetectorState state_;
     MeasurementCycle cycle_;
+    DeviceSelection devices_;
+    LevelMeters meters_;
+    short exitAnswer_ = 0; // the latest answer to "Exit ?": 6 Yes, 7 No
+    std::function<void(const std::string &)> startupFailure_;
+    std::function<void()> endProcess_;
     float progressValue_ = 0.0f;    // ProgBar's value; the bar shows it rounded
     float progressMaximum_ = 0.0f;  // ProgBar's maximum; its minimum is 0
     bool shownBefore_ = false;
@@ -123,5 +196,9 @@ private:
     QLabel *labelTetxSec_ = nullptr;
     QLabel *labelFreq_ = nullptr;
 };
+
+// Tells the user why the program cannot start (on standard error and in a
+// message box) and ends the process with status 1.
+[[noreturn]] void reportStartupFailureAndExit(const std::string &message);
 
 } // namespace selvane

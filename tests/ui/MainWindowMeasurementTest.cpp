@@ -17,7 +17,7 @@ namespace {
 
 // A channel that always has a transform's worth of audio waiting, whose
 // spectra carry energy in one cell (or none), at 88,200 bytes per second.
-class SteadyChannel : public MeasurementAudio {
+class SteadyChannel : public NoRecording {
 public:
     explicit SteadyChannel(int loudCell) : loudCell_(loudCell) {}
 

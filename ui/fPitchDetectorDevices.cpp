@@ -1,0 +1,74 @@
+// The main window's side of device selection and of the meters: the lists,
+// the switch box, the hint, the meter timer and message boxes, and the
+// meters' shapes in twips.
+#include "fPitchDetector.h"
+
+#include "AppTexts.h"
+#include "FormLine.h"
+#include "FormShape.h"
+#include "FormTimer.h"
+#include "PictureBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace selvane {
+
+void fPitchDetector::addDevice(const std::string &name, int32_t deviceNumber)
+{
+    comboDevice_->addItem(QString::fromLocal8Bit(name), deviceNumber);
+}
+
+int fPitchDetector::deviceCount() const { return comboDevice_->count(); }
+int fPitchDetector::selectedDevice() const { return comboDevice_->currentIndex(); }
+void fPitchDetector::selectDevice(int position) { comboDevice_->setCurrentIndex(position); }
+
+int32_t fPitchDetector::deviceNumber(int position) const
+{
+    return comboDevice_->itemData(position).toInt();
+}
+
+void fPitchDetector::clearInputs() { comboInput_->clear(); }
+
+void fPitchDetector::addInput(const std::string &name)
+{
+    comboInput_->addItem(QString::fromLocal8Bit(name));
+}
+
+int fPitchDetector::inputCount() const { return comboInput_->count(); }
+int fPitchDetector::selectedInput() const { return comboInput_->currentIndex(); }
+void fPitchDetector::selectInput(int position) { comboInput_->setCurrentIndex(position); }
+void fPitchDetector::setInputListEnabled(bool enabled) { comboInput_->setEnabled(enabled); }
+
+bool fPitchDetector::inputSwitchChecked() const
+{
+    return checkEnableInputSwitch_->isChecked();
+}
+
+void fPitchDetector::setHintVisible(bool visible) { label4_->setVisible(visible); }
+void fPitchDetector::setMeterTimerInterval(int milliseconds) { timerVu_->setInterval(milliseconds); }
+
+void fPitchDetector::report(const std::string &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, texts::appTitle(), QString::fromStdString(text),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+float fPitchDetector::dialWidth() const { return pictureVu_->widthTwips(); }
+float fPitchDetector::dialScaleWidth() const { return pictureVu_->scaleWidthTwips(); }
+float fPitchDetector::barWidth() const { return pictureEdgewiseVU_->widthTwips(); }
+float fPitchDetector::barHeight() const { return pictureEdgewiseVU_->heightTwips(); }
+float fPitchDetector::coverWidth() const { return shapeVoid_->widthTwips(); }
+void fPitchDetector::setCoverLeft(float twips) { shapeVoid_->setLeft(twips); }
+void fPitchDetector::setCoverTop(float twips) { shapeVoid_->setTop(twips); }
+void fPitchDetector::setCoverWidth(float twips) { shapeVoid_->setWidthTwips(twips); }
+void fPitchDetector::setCoverHeight(float twips) { shapeVoid_->setHeightTwips(twips); }
+void fPitchDetector::setNeedleX1(float twips) { lineVuNeedle_->setX1(twips); }
+void fPitchDetector::setNeedleY1(float twips) { lineVuNeedle_->setY1(twips); }
+void fPitchDetector::setNeedleX2(float twips) { lineVuNeedle_->setX2(twips); }
+void fPitchDetector::setNeedleY2(float twips) { lineVuNeedle_->setY2(twips); }
+
+} // namespace selvane
