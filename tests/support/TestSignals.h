@@ -13,3 +13,11 @@ std::vector<int16_t> sineSamples(double hz, double amplitude, double seconds,
                                  uint32_t rate = 44100);
 
 } // namespace selvane::testing
+
+namespace selvane::testing {
+
+// Music-like test audio: the chords A, D and E major in turn, half a second
+// each, every note with four harmonics, tuned so that A4 is `a4` Hz.
+std::vector<int16_t> chordSequence(double a4, double seconds, uint32_t rate = 44100);
+
+} // namespace selvane::testing

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "UrlCatcher.h"
 #include "frmAbout.h"
 
 #include <QAction>
@@ -16,27 +17,6 @@
 
 namespace selvane::test {
 namespace {
-
-// Takes the addresses the About window opens instead of the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher()
-    {
-        for (const char *scheme : {"mailto", "http", "https"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~UrlCatcher() override
-    {
-        for (const char *scheme : {"mailto", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-
-    std::vector<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.push_back(url); }
-};
 
 class AboutWindowTest : public MainWindowTest {
 protected:
@@ -266,4 +246,3 @@ TEST_F(AboutWindowTest, LinkPressReleasedOutsideOpensNothing)
 } // namespace
 } // namespace selvane::test
 
-#include "AboutWindowTest.moc"

@@ -1,0 +1,271 @@
+// The program as a user runs it: the real window started up over the real
+// engine file, bound through the real binding, recording from a private
+// sound server.
+#include "WindowFixture.h"
+
+#include "AudioEngine.h"
+#include "EmbeddedEngineFile.h"
+#include "FormLine.h"
+#include "FormShape.h"
+#include "FormTimer.h"
+#include "ModalAnswerer.h"
+#include "ProgramFolder.h"
+#include "PulseServer.h"
+#include "TestSignals.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <fstream>
+#include <iterator>
+
+namespace selvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using selvane::testing::PulseServer;
+
+std::string sineSource(const std::string &name, int hz)
+{
+    return "module-sine-source source_name=" + name + " rate=44100 frequency=" + std::to_string(hz);
+}
+
+// A started, shown window over the engine next to the test program.
+class LiveWindow {
+public:
+    LiveWindow() : engine(programFolder()), window(engine) {}
+
+    bool start()
+    {
+        if (!window.startUp(programFolder(), embeddedEngineFile()))
+            return false;
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    // Types the length into textSec, presses Start and waits (bounded) for
+    // the verdict, calling `feed` while it waits.
+    bool measure(const char *seconds, const std::function<void()> &feed = {})
+    {
+        control<QLineEdit>(window, "textSec")->setText(QLatin1String(seconds));
+        QTest::mouseClick(control<QPushButton>(window, "CmdStart"), Qt::LeftButton);
+        for (int waited = 0; waited < 20000 && window.timer1()->isEnabled(); waited += 50) {
+            if (feed)
+                feed();
+            QTest::qWait(50);
+        }
+        return !window.timer1()->isEnabled();
+    }
+
+    QString frequencyText() { return control<QLabel>(window, "labelFreq")->text(); }
+    bool shows(const char *name) { return !control<QWidget>(window, name)->isHidden(); }
+
+    AudioEngine engine;
+    fPitchDetector window;
+};
+
+struct VerdictCase {
+    int hz;
+    const char *reference;
+    bool is432;
+};
+
+class SineVerdict : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(SineVerdict, DefaultSourceMeasuredOverTwoSeconds)
+{
+    const VerdictCase c = GetParam();
+    PulseServer server({sineSource("sine", c.hz)});
+    ASSERT_TRUE(server.running()) << server.error();
+    ASSERT_TRUE(server.setDefaultSource("sine"));
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    ASSERT_EQ(control<QComboBox>(live.window, "comboDevice")->currentIndex(), 0);
+
+    ASSERT_TRUE(live.measure("2"));
+    EXPECT_EQ(live.frequencyText(), QLatin1String(c.reference));
+    EXPECT_EQ(live.shows("Img432"), c.is432);
+    EXPECT_EQ(live.shows("Img432No"), !c.is432);
+    EXPECT_EQ(live.shows("LblNo"), !c.is432);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sines, SineVerdict,
+                         ::testing::Values(VerdictCase{432, "433.3006", true},
+                                           VerdictCase{440, "441.4011", false}));
+
+class MusicVerdict : public ::testing::TestWithParam<double> {};
+
+TEST_P(MusicVerdict, ChordsThroughAPipeSource)
+{
+    const double a4 = GetParam();
+    PulseServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    ASSERT_TRUE(server.addPipeSource("music"));
+    ASSERT_TRUE(server.setDefaultSource("music"));
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+
+    // The pipe plays what is written as fast as it is read: keep it fed with
+    // the chords, a quarter second at a time, in order.
+    const std::vector<int16_t> music = selvane::testing::chordSequence(a4, 1.5);
+    size_t position = 0;
+    auto feed = [&] {
+        const size_t block = std::min<size_t>(11025, music.size() - position);
+        server.writeToPipe("music", std::span(music).subspan(position, block));
+        position = (position + block) % music.size();
+    };
+    ASSERT_TRUE(live.measure("3", feed));
+    EXPECT_EQ(live.shows("Img432"), a4 == 432.0) << live.frequencyText().toStdString();
+    EXPECT_EQ(live.shows("Img432No"), a4 != 432.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tunings, MusicVerdict, ::testing::Values(432.0, 440.0));
+
+TEST(LiveDetection, NoSourceShowsTheHintAndOpensNothing)
+{
+    PulseServer server; // no sources at all
+    ASSERT_TRUE(server.running()) << server.error();
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    EXPECT_EQ(control<QComboBox>(live.window, "comboDevice")->count(), 0);
+    EXPECT_TRUE(live.shows("Label4"));
+    EXPECT_EQ(live.window.detectorState().recordChannel, 0u);
+    EXPECT_EQ(live.window.timerVu()->interval(), 0);
+    QTest::qWait(300);
+    EXPECT_EQ(live.window.shapeVoid()->left(), 0.0f);
+    EXPECT_EQ(live.window.lineVuNeedle()->x1(), 2340.0f);
+    EXPECT_EQ(live.window.lineVuNeedle()->y1(), 900.0f);
+}
+
+TEST(LiveDetection, MetersFollowTheLevelAndStopWithTheDevice)
+{
+    PulseServer server({sineSource("sine", 432)}); // amplitude 0.5
+    ASSERT_TRUE(server.running()) << server.error();
+    ASSERT_TRUE(server.setDefaultSource("sine"));
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    EXPECT_EQ(live.window.timerVu()->interval(), 100);
+
+    FormShape *cover = live.window.shapeVoid();
+    FormLine *needle = live.window.lineVuNeedle();
+    ASSERT_TRUE(waitFor([&] { return cover->left() > 0.0f; }));
+    QTest::qWait(300);
+    EXPECT_NEAR(cover->left(), cover->widthTwips() / 2, cover->widthTwips() * 0.05);
+    EXPECT_NEAR(needle->x1(), 2355.0f, 60.0f); // upright within a few degrees
+    EXPECT_NEAR(needle->y1(), 418.0f, 5.0f);
+
+    server.kill();
+    QTest::qWait(400);
+    const float left = cover->left(), x1 = needle->x1();
+    QTest::qWait(400);
+    EXPECT_EQ(cover->left(), left);
+    EXPECT_EQ(needle->x1(), x1);
+}
+
+TEST(LiveDetection, DeviceChangeDuringAMeasurementGoesOnWithTheNewChannel)
+{
+    PulseServer server({sineSource("low", 432), sineSource("high", 440)});
+    ASSERT_TRUE(server.running()) << server.error();
+    ASSERT_TRUE(server.setDefaultSource("low"));
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    auto *devices = control<QComboBox>(live.window, "comboDevice");
+    ASSERT_EQ(devices->count(), 2);
+    const uint32_t first = live.window.detectorState().recordChannel;
+
+    bool switched = false;
+    auto switchOnce = [&] {
+        if (switched)
+            return;
+        switched = true;
+        const int other = 1 - devices->currentIndex();
+        devices->setCurrentIndex(other);
+        emit devices->activated(other); // the user's pick
+    };
+    ASSERT_TRUE(live.measure("2", switchOnce));
+    EXPECT_NE(live.window.detectorState().recordChannel, first);
+    EXPECT_NE(live.window.detectorState().recordChannel, 0u);
+    EXPECT_NE(live.frequencyText(), QLatin1String("Freq"));
+}
+
+// Start-up in a program folder of the test's own: the engine file is
+// written there when missing and bound from there.
+class EngineFileAtStartup : public ::testing::Test {
+protected:
+    EngineFileAtStartup()
+    {
+        folder = fs::temp_directory_path() / ("selvane-startup-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    ~EngineFileAtStartup() override
+    {
+        fs::current_path(programFolder());
+        fs::remove_all(folder);
+    }
+
+    static std::string read(const fs::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    PulseServer server{{sineSource("sine", 432)}};
+    fs::path folder;
+};
+
+TEST_F(EngineFileAtStartup, MissingFileIsWrittenByteForByteAndUsed)
+{
+    ASSERT_TRUE(server.running()) << server.error();
+    AudioEngine engine(folder);
+    fPitchDetector window(engine);
+    ASSERT_TRUE(window.startUp(folder, embeddedEngineFile()));
+    const auto bytes = embeddedEngineFile();
+    EXPECT_EQ(read(folder / "bass.dll"),
+              std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    EXPECT_EQ(read(folder / "bass.dll"), read(programFolder() / "bass.dll"));
+    EXPECT_EQ(fs::current_path(), fs::canonical(folder));
+    EXPECT_EQ(control<QComboBox>(window, "comboDevice")->count(), 1);
+    EXPECT_NE(window.detectorState().recordChannel, 0u);
+}
+
+TEST_F(EngineFileAtStartup, PresentFileIsUsedUntouched)
+{
+    ASSERT_TRUE(server.running()) << server.error();
+    fs::copy_file(programFolder() / "bass.dll", folder / "bass.dll");
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(folder / "bass.dll", stamp);
+    AudioEngine engine(folder);
+    fPitchDetector window(engine);
+    ASSERT_TRUE(window.startUp(folder, embeddedEngineFile()));
+    EXPECT_EQ(fs::last_write_time(folder / "bass.dll"), stamp);
+    EXPECT_EQ(control<QComboBox>(window, "comboDevice")->count(), 1);
+}
+
+TEST_F(EngineFileAtStartup, UnloadableFileIsReportedByName)
+{
+    std::ofstream(folder / "bass.dll") << "not a library";
+    AudioEngine engine(folder);
+    std::vector<std::string> told;
+    engine.setLoadFailureHook([&](const std::string &message) { told.push_back(message); });
+    fPitchDetector window(engine);
+    window.startUp(folder, embeddedEngineFile());
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told.front().find((folder / "bass.dll").string()), std::string::npos) << told.front();
+    EXPECT_EQ(read(folder / "bass.dll"), "not a library");
+}
+
+TEST_F(EngineFileAtStartup, FolderThatCannotBeEnteredEndsStartUp)
+{
+    NoRecording engine;
+    fPitchDetector window(engine);
+    std::vector<std::string> told;
+    window.setStartupFailureHook([&](const std::string &message) { told.push_back(message); });
+    EXPECT_FALSE(window.startUp(folder / "missing", embeddedEngineFile()));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("missing"), std::string::npos);
+}
+
+} // namespace
+} // namespace selvane::test
