@@ -3,6 +3,7 @@
 // repaint it causes, in the real window on the offscreen platform.
 #include "fPitchDetector.h"
 
+#include "NoRecordingEngine.h"
 #include "ReferenceSearch.h"
 
 #include <QApplication>
@@ -15,18 +16,8 @@
 namespace {
 
 // Every call completes a one-transform measurement with energy at A4.
-class OneTransformEngine : public selvane::RecordingEngine {
+class OneTransformEngine : public selvane::testing::NoRecordingEngine {
 public:
-    int recordGetDeviceInfo(uint32_t, DeviceInfo *) override { return 0; }
-    int recordFree() override { return 1; }
-    int recordInit(int) override { return 0; }
-    const char *recordGetInputName(int) override { return nullptr; }
-    uint32_t recordGetInput(int, float *) override { return 0xFFFFFFFF; }
-    int recordSetInput(int, uint32_t, float) override { return 0; }
-    uint32_t recordStart(uint32_t, uint32_t, uint32_t, void *, void *) override { return 0; }
-    int channelGetInfo(uint32_t, ChannelInfo *) override { return 0; }
-    int channelGetLevelEx(uint32_t, float *, float, uint32_t) override { return 0; }
-    int errorGetCode() override { return 0; }
     uint32_t channelGetData(uint32_t, void *buffer, uint32_t length) override
     {
         if (length != 0) {
