@@ -112,7 +112,7 @@ uint64_t Engine::secondsToBytes(uint32_t handle, double seconds)
     RecordingChannel *channel = channelOf(handle, error);
     if (!channel)
         return fail(error, UINT64_MAX);
-    return succeed(engine::secondsToBytes(seconds, channel->rate()));
+    return succeed(selvane::secondsToBytes(seconds, channel->rate()));
 }
 
 } // namespace selvane::engine

@@ -1,5 +1,6 @@
 #include "SpectrumAccumulator.h"
 
+#include "AudioBytes.h"
 #include "MeasurementCycle.h"
 
 #include <algorithm>
@@ -9,24 +10,14 @@
 namespace selvane::analysis {
 namespace {
 
-constexpr double kRate = 44100.0;  // Hz
-constexpr uint64_t kBytesPerSample = 2;
+constexpr uint32_t kRate = 44100; // Hz
 
 uint64_t wholeSamples(double seconds)
 {
-    if (!(seconds > 0.0))
-        return 0;
-    const double samples = std::floor(seconds * kRate);
-    constexpr double kLimit = static_cast<double>(std::numeric_limits<uint64_t>::max() / 4);
-    return samples >= kLimit ? static_cast<uint64_t>(kLimit) : static_cast<uint64_t>(samples);
+    return secondsToBytes(seconds, kRate) / kBytesPerSample;
 }
 
 } // namespace
-
-uint64_t captureBytes(double seconds)
-{
-    return wholeSamples(seconds) * kBytesPerSample;
-}
 
 SpectrumAccumulator::SpectrumAccumulator(SpectrumTransform &transform,
                                          const AnalysisOptions &options)
@@ -34,7 +25,7 @@ SpectrumAccumulator::SpectrumAccumulator(SpectrumTransform &transform,
       samplesToSkip_(wholeSamples(options.offsetSeconds)),
       // The window's length is a float, widened to double for the byte count.
       targetBytes_(options.captureSeconds
-                       ? targetByteCount(captureBytes(static_cast<double>(*options.captureSeconds)))
+                       ? targetByteCount(secondsToBytes(static_cast<double>(*options.captureSeconds), kRate))
                        : 0)
 {
     pending_.reserve(kTransformSamples);

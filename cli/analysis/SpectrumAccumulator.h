@@ -12,11 +12,6 @@
 
 namespace selvane::analysis {
 
-// The bytes the live channel counts for `seconds` of its 16-bit mono
-// 44,100 Hz audio: whole samples (rounded down) × 2. NaN and values at or
-// below 0 give 0; huge values saturate.
-uint64_t captureBytes(double seconds);
-
 // Cuts 44,100 Hz mono 16-bit audio into consecutive 32,768-sample
 // transforms and sums their magnitudes as the measurement tick does, after
 // skipping the offset. With a capture length it stops as the tick would:

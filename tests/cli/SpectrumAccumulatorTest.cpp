@@ -11,18 +11,6 @@
 namespace selvane::analysis {
 namespace {
 
-TEST(CaptureBytes, CountsWholeSamplesOfTwoBytes)
-{
-    EXPECT_EQ(captureBytes(20.0), 1'764'000u);
-    EXPECT_EQ(captureBytes(2.5), 220'500u);
-    EXPECT_EQ(captureBytes(1.0 / 44100 * 0.999), 0u); // less than a sample
-    EXPECT_EQ(captureBytes(0.0), 0u);
-    EXPECT_EQ(captureBytes(-3.0), 0u);
-    EXPECT_EQ(captureBytes(std::nan("")), 0u);
-    EXPECT_GT(captureBytes(1e300), uint64_t{1} << 60); // saturates instead of wrapping
-    EXPECT_EQ(captureBytes(1e300) % 2, 0u);
-}
-
 struct LengthCase {
     float seconds;
     int transforms;
