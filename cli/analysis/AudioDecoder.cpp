@@ -92,6 +92,10 @@ std::optional<Failure> AudioDecoder::openStream(ByteSource &bytes, const std::st
 
     source_.sampleRate = stream.codecpar->sample_rate;
     source_.channels = stream.codecpar->ch_layout.nb_channels;
+    if (source_.sampleRate > kHighestInputRate)
+        return Failure{FailureReason::CorruptStream,
+                       "the declared sample rate of " + std::to_string(source_.sampleRate) +
+                           " Hz is beyond any audio format"};
     source_.durationSeconds = declaredDuration(*format, stream);
     // A duration guessed from the bit rate says nothing about truncation.
     if (format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)

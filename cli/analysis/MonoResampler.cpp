@@ -35,7 +35,8 @@ int MonoResampler::drain()
 
 int MonoResampler::configureFor(const AVFrame &frame)
 {
-    if (frame.sample_rate <= 0 || frame.ch_layout.nb_channels <= 0)
+    if (frame.sample_rate <= 0 || frame.sample_rate > kHighestInputRate ||
+        frame.ch_layout.nb_channels <= 0)
         return AVERROR_INVALIDDATA;
     AVChannelLayout layout = layoutOf(frame);
     if (resampler_ && frame.format == inputFormat_ && frame.sample_rate == inputRate_ &&

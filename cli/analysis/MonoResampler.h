@@ -9,6 +9,10 @@
 namespace selvane::analysis {
 
 constexpr int kAnalysisRate = 44100; // Hz, the rate the live recording runs at
+// Hz, the highest input rate resampled. No audio format goes beyond it, and a
+// forged header claiming far more would make the resampler ask for
+// gigabytes of filter and buffer.
+constexpr int kHighestInputRate = 768000;
 
 // Turns decoded frames of any format, rate and channel layout into 44,100 Hz
 // mono signed 16-bit samples, the form the live recording delivers. Sets

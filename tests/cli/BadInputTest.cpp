@@ -73,6 +73,20 @@ TEST_P(BadInputs, FailWithTheirReason)
     EXPECT_EQ(failure.detail.find('\n'), std::string::npos);
 }
 
+// A forged header claiming a rate of over a gigahertz is refused up front:
+// resampling it would ask for gigabytes of memory.
+TEST(BadInputs, AbsurdSampleRateIsRefusedBeforeResampling)
+{
+    ta::TempFolder folder;
+    ta::writeWav(folder / "forged.wav", std::vector<int16_t>(4000, 100), 1'140'850'756, 1);
+    const AnalysisOutcome outcome = testing::analyse(folder / "forged.wav");
+    ASSERT_TRUE(std::holds_alternative<Failure>(outcome));
+    const Failure &failure = std::get<Failure>(outcome);
+    EXPECT_EQ(reasonKeyword(failure.reason), reasonKeyword(FailureReason::CorruptStream));
+    EXPECT_NE(failure.detail.find("sample rate of 1140850756 Hz"), std::string::npos)
+        << failure.detail;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Inputs, BadInputs,
     ::testing::Values(
