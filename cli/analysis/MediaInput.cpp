@@ -45,12 +45,22 @@ int refuseNestedOpen(AVFormatContext *format, AVIOContext **, const char *, int,
     return AVERROR(EPERM);
 }
 
-// The library reports through return values; FFmpeg's own log lines would
-// only mix into the program's output.
-void silenceFfmpegLog()
+// Bytes FFmpeg may ask for in one allocation. Decoding audio needs a few
+// megabytes at most; a forged chunk size in a header (a WAV's LIST chunk,
+// say) would otherwise make FFmpeg allocate and clear gigabytes for a file
+// of a few hundred bytes.
+constexpr size_t kLargestFfmpegAllocation = 64 * 1024 * 1024;
+
+// Process-wide FFmpeg settings, made once: the library reports through
+// return values, so FFmpeg's own log lines would only mix into the
+// program's output; and the allocation bound above.
+void configureFfmpeg()
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_QUIET);
+        av_max_alloc(kLargestFfmpegAllocation);
+    });
 }
 
 } // namespace
@@ -60,7 +70,7 @@ MediaInput::~MediaInput() = default;
 std::variant<std::unique_ptr<MediaInput>, Failure>
 MediaInput::open(ByteSource &bytes, const std::string &nameHint)
 {
-    silenceFfmpegLog();
+    configureFfmpeg();
     std::unique_ptr<MediaInput> input(new MediaInput);
     if (auto failure = input->openOver(bytes, nameHint))
         return *failure;

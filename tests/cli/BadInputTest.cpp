@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,30 @@ TEST(BadInputs, AbsurdSampleRateIsRefusedBeforeResampling)
     EXPECT_EQ(reasonKeyword(failure.reason), reasonKeyword(FailureReason::CorruptStream));
     EXPECT_NE(failure.detail.find("sample rate of 1140850756 Hz"), std::string::npos)
         << failure.detail;
+}
+
+// A WAV of a few dozen bytes whose metadata chunk claims 1.3 GB: FFmpeg
+// would allocate and clear all of it before finding the file too short. The
+// tool bounds FFmpeg's allocations, so its peak memory stays that of any
+// other file.
+TEST(BadInputs, ForgedChunkSizeCostsNoGigabytes)
+{
+    auto le32 = [](uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    const std::string format = std::string("fmt ") + le32(16) + std::string("\x01\x00\x01\x00", 4) +
+                               le32(44100) + le32(44100) + std::string("\x01\x00\x08\x00", 4);
+    const std::string body = "WAVE" + format + "LIST" + le32(0x7FFFFFF0) + "INFO" + "ISFT" +
+                             le32(0x50000000) + "Selvane";
+    ta::TempFolder folder;
+    writeBytes(folder / "forged.wav", "RIFF" + le32(static_cast<uint32_t>(body.size())) + body);
+
+    const ta::ProgramResult run = ta::runProgram({SELVANE_ANALYZE, (folder / "forged.wav").string()});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("forged.wav"), std::string::npos) << run.err;
+    rusage children{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 512 * 1024) << "peak resident kB of the analysis";
 }
 
 INSTANTIATE_TEST_SUITE_P(
