@@ -140,12 +140,12 @@ std::optional<Failure> AudioDecoder::passFrames(const SampleConsumer &consume)
             source_.sampleRate = frame.sample_rate;
             source_.channels = frame.ch_layout.nb_channels;
         }
-        const int converted = resampler_.convert(frame);
+        const int converted = resampler_.convert(frame, consume);
         countDecoded(frame);
         av_frame_unref(frame_.get());
         if (converted < 0)
             return decodeFailure(converted);
-        if (!consume(resampler_.samples())) {
+        if (converted == MonoResampler::kStopped) {
             stopped_ = true;
             return std::nullopt;
         }
@@ -159,9 +159,10 @@ std::optional<Failure> AudioDecoder::finish(const SampleConsumer &consume)
         return failure;
     if (stopped_)
         return std::nullopt;
-    if (int error = resampler_.drain(); error < 0)
-        return decodeFailure(error);
-    if (!resampler_.samples().empty() && !consume(resampler_.samples()))
+    const int drained = resampler_.drain(consume);
+    if (drained < 0)
+        return decodeFailure(drained);
+    if (drained == MonoResampler::kStopped)
         return std::nullopt;
 
     if (declaredSeconds_) {

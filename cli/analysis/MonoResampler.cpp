@@ -3,6 +3,10 @@
 namespace selvane::analysis {
 namespace {
 
+// Output samples per pass. Upsampling a frame of a very low rate multiplies
+// it many times over; handing the result out in blocks keeps memory bounded.
+constexpr int kBlockSamples = 1 << 16;
+
 // Some decoders leave the channel order unspecified; the mix-down needs to
 // know which channel is which, so assume the usual layout for that count.
 AVChannelLayout layoutOf(const AVFrame &frame)
@@ -17,20 +21,16 @@ AVChannelLayout layoutOf(const AVFrame &frame)
 
 } // namespace
 
-int MonoResampler::convert(const AVFrame &frame)
+int MonoResampler::convert(const AVFrame &frame, const Sink &sink)
 {
     if (int error = configureFor(frame); error < 0)
         return error;
-    return run(frame.extended_data, frame.nb_samples);
+    return run(frame.extended_data, frame.nb_samples, sink);
 }
 
-int MonoResampler::drain()
+int MonoResampler::drain(const Sink &sink)
 {
-    if (!resampler_) {
-        outputCount_ = 0;
-        return 0;
-    }
-    return run(nullptr, 0);
+    return resampler_ ? run(nullptr, 0, sink) : 0;
 }
 
 int MonoResampler::configureFor(const AVFrame &frame)
@@ -67,21 +67,23 @@ int MonoResampler::configureFor(const AVFrame &frame)
     return 0;
 }
 
-int MonoResampler::run(const uint8_t *const *input, int inputCount)
+// A null input flushes the resampler. Input it cannot turn into output in
+// one block stays buffered in it; further passes with no new input (but not
+// null, which would flush mid-stream) hand that out.
+int MonoResampler::run(const uint8_t *const *input, int inputCount, const Sink &sink)
 {
-    outputCount_ = 0;
-    const int capacity = swr_get_out_samples(resampler_.get(), inputCount);
-    if (capacity < 0)
-        return capacity;
-    if (output_.size() < static_cast<size_t>(capacity))
-        output_.resize(static_cast<size_t>(capacity));
+    output_.resize(kBlockSamples);
     uint8_t *out = reinterpret_cast<uint8_t *>(output_.data());
-    const int produced = swr_convert(resampler_.get(), &out, capacity,
-                                     const_cast<const uint8_t **>(input), inputCount);
-    if (produced < 0)
-        return produced;
-    outputCount_ = static_cast<size_t>(produced);
-    return 0;
+    auto **in = const_cast<const uint8_t **>(input);
+    for (int count = inputCount;; count = 0) {
+        const int produced = swr_convert(resampler_.get(), &out, kBlockSamples, in, count);
+        if (produced < 0)
+            return produced;
+        if (produced > 0 && !sink(std::span<const int16_t>(output_.data(), produced)))
+            return kStopped;
+        if (produced < kBlockSamples)
+            return 0;
+    }
 }
 
 } // namespace selvane::analysis

@@ -3,6 +3,7 @@
 #include "FfmpegHandles.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,25 +25,26 @@ public:
     MonoResampler(const MonoResampler &) = delete;
     MonoResampler &operator=(const MonoResampler &) = delete;
 
-    // Converts one frame. On success returns 0 and samples() holds the
-    // result, valid until the next call; otherwise an AVERROR code.
-    int convert(const AVFrame &frame);
+    // Receives converted samples, a bounded block at a time (valid during
+    // the call); returns false to stop.
+    using Sink = std::function<bool(std::span<const int16_t>)>;
+    static constexpr int kStopped = 1; // the sink asked to stop
 
-    // Hands out what the resampler still holds at the end of the stream.
-    int drain();
+    // Converts one frame into the sink. Returns 0, kStopped, or an AVERROR code.
+    int convert(const AVFrame &frame, const Sink &sink);
 
-    std::span<const int16_t> samples() const { return {output_.data(), outputCount_}; }
+    // Hands what the resampler still holds at the end of the stream to the sink.
+    int drain(const Sink &sink);
 
 private:
     int configureFor(const AVFrame &frame);
-    int run(const uint8_t *const *input, int inputCount);
+    int run(const uint8_t *const *input, int inputCount, const Sink &sink);
 
     ResamplerPtr resampler_;
     int inputFormat_ = -1;
     int inputRate_ = 0;
     AVChannelLayout inputLayout_{};
     std::vector<int16_t> output_;
-    size_t outputCount_ = 0;
 };
 
 } // namespace selvane::analysis

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include <algorithm>
 
 namespace selvane::analysis {
@@ -225,6 +228,29 @@ TEST(CaptureSeconds, StopsAfterTheTransformThatReachesTheLength)
     EXPECT_EQ(referenceTextOf(outcome), "441.4011");
     EXPECT_EQ(std::get<Analysis>(outcome).transforms, 2);
     EXPECT_DOUBLE_EQ(std::get<Analysis>(outcome).secondsAnalysed, 65536.0 / 44100);
+}
+
+} // namespace
+} // namespace selvane::analysis
+
+namespace selvane::analysis {
+namespace {
+
+// A very low rate upsamples each decoded frame into millions of samples,
+// handed on in blocks: none may be lost between blocks, so a minute at
+// 100 Hz gives the 80 transforms of a minute at 44,100 Hz.
+TEST(LowRates, UpsampledFramesArriveWhole)
+{
+    ta::TempFolder folder;
+    std::vector<int16_t> samples(6000);
+    for (size_t n = 0; n < samples.size(); ++n)
+        samples[n] = static_cast<int16_t>(8000 * std::sin(2 * std::numbers::pi * 7 * n / 100.0));
+    ta::writeWav(folder / "slow.wav", samples, 100, 1);
+    const AnalysisOutcome outcome = testing::analyse(folder / "slow.wav");
+    ASSERT_TRUE(std::holds_alternative<Analysis>(outcome)) << testing::referenceTextOf(outcome);
+    const Analysis &analysis = std::get<Analysis>(outcome);
+    EXPECT_EQ(analysis.transforms, 80);
+    EXPECT_EQ(analysis.source.durationSeconds, std::optional<double>(60.0));
 }
 
 } // namespace
