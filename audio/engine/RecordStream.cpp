@@ -22,13 +22,13 @@ EngineError RecordStream::open(PulseConnection &connection, const std::string &s
 {
     if (EngineError error = connection.connect())
         return error;
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, rate, 1};
-    if (!pa_sample_spec_valid(&spec))
+    const pa_sample_spec sampleSpec{PA_SAMPLE_S16NE, rate, 1};
+    if (!pa_sample_spec_valid(&sampleSpec))
         return ENGINE_ERROR_FORMAT;
 
     std::unique_ptr<RecordStream> opened(new RecordStream(connection, buffer));
     PulseConnection::Lock lock(connection);
-    opened->stream_ = pa_stream_new(connection.context(), "Selvane recording", &spec, nullptr);
+    opened->stream_ = pa_stream_new(connection.context(), "Selvane recording", &sampleSpec, nullptr);
     if (!opened->stream_)
         return connection.lastServerError();
     pa_stream_set_state_callback(opened->stream_, onState, opened.get());
@@ -37,7 +37,7 @@ EngineError RecordStream::open(PulseConnection &connection, const std::string &s
     pa_buffer_attr attr;
     attr.maxlength = UINT32_MAX;
     attr.tlength = attr.prebuf = attr.minreq = UINT32_MAX; // playback only
-    attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kFragmentUsec, &spec));
+    attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kFragmentUsec, &sampleSpec));
     // DONT_MOVE: the user chose this device; when it goes away the recording
     // ends rather than silently continuing from another one.
     const auto flags =

@@ -24,16 +24,16 @@ const std::map<std::string, fs::path> &pieces()
 {
     static testaudio::TempFolder folder;
     static const std::map<std::string, fs::path> files = [] {
-        testaudio::ToneSpec spec;
+        testaudio::ToneSpec tone;
         for (double note : {216.0, 272.2, 323.6, 432.0}) {
             auto partials = testaudio::harmonicNote(note, 0.12, 4);
-            spec.partials.insert(spec.partials.end(), partials.begin(), partials.end());
+            tone.partials.insert(tone.partials.end(), partials.begin(), partials.end());
         }
-        spec.seconds = kPieceSeconds;
-        spec.channels = 2;
-        spec.noise = 0.01;
+        tone.seconds = kPieceSeconds;
+        tone.channels = 2;
+        tone.noise = 0.01;
         const fs::path wav = folder / "piece.wav";
-        testaudio::writeWav(wav, testaudio::makeTone(spec), spec.rate, spec.channels);
+        testaudio::writeWav(wav, testaudio::makeTone(tone), tone.rate, tone.channels);
         testaudio::convertWithFfmpeg(wav, folder / "piece.flac");
         testaudio::convertWithFfmpeg(wav, folder / "piece.mp3", {"-b:a", "192k"});
         return std::map<std::string, fs::path>{

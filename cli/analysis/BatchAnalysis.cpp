@@ -95,6 +95,10 @@ void analyseBatch(const std::vector<InputFile> &inputs, const AnalysisOptions &o
             ++next;
         }
     }
+    // Outcomes that arrived while earlier ones were delivered were taken
+    // without a fresh count: every input has finished now.
+    if (callbacks.progress && finished < inputs.size())
+        callbacks.progress(inputs.size());
 }
 
 } // namespace selvane::analysis

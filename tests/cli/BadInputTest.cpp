@@ -43,10 +43,10 @@ std::string fileBytes(const fs::path &path)
 // A 3 s tone in the given format, cut to `keep` of its bytes.
 fs::path truncatedTone(const ta::TempFolder &folder, const std::string &name, double keep)
 {
-    ta::ToneSpec spec;
-    spec.partials = {{432, 0.5}};
+    ta::ToneSpec tone;
+    tone.partials = {{432, 0.5}};
     const auto wav = folder / "whole.wav";
-    ta::writeWav(wav, ta::makeTone(spec), spec.rate, spec.channels);
+    ta::writeWav(wav, ta::makeTone(tone), tone.rate, tone.channels);
     ta::convertWithFfmpeg(wav, folder / ("whole-" + name));
     const std::string bytes = fileBytes(folder / ("whole-" + name));
     writeBytes(folder / name, bytes.substr(0, static_cast<size_t>(bytes.size() * keep)));
@@ -190,9 +190,9 @@ TEST(BadInputs, UnreadableFileIsReportedAsSuch)
 TEST(BadInputs, ListsOfOtherFilesAreNotFollowed)
 {
     ta::TempFolder folder;
-    ta::ToneSpec spec;
-    spec.partials = {{432, 0.5}};
-    ta::writeWav(folder / "target.wav", ta::makeTone(spec), 44100, 1);
+    ta::ToneSpec tone;
+    tone.partials = {{432, 0.5}};
+    ta::writeWav(folder / "target.wav", ta::makeTone(tone), 44100, 1);
     writeBytes(folder / "list.ffconcat", "ffconcat version 1.0\nfile 'target.wav'\n");
     // Names in the list are relative to the current folder.
     const fs::path previous = fs::current_path();

@@ -37,10 +37,10 @@ std::vector<std::string> linesOf(const std::string &text)
 
 void writeSine(const fs::path &path, double frequency, double seconds = 2.0)
 {
-    ta::ToneSpec spec;
-    spec.partials = {{frequency, 0.5}};
-    spec.seconds = seconds;
-    ta::writeWav(path, ta::makeTone(spec), spec.rate, spec.channels);
+    ta::ToneSpec tone;
+    tone.partials = {{frequency, 0.5}};
+    tone.seconds = seconds;
+    ta::writeWav(path, ta::makeTone(tone), tone.rate, tone.channels);
 }
 
 // A small library: two tunings, a short clip, a broken file and a

@@ -25,31 +25,31 @@ namespace ta = selvane::testaudio;
 
 ta::ToneSpec sine(double frequency, double seconds = 3.0)
 {
-    ta::ToneSpec spec;
-    spec.partials = {{frequency, 0.5}};
-    spec.seconds = seconds;
-    return spec;
+    ta::ToneSpec tone;
+    tone.partials = {{frequency, 0.5}};
+    tone.seconds = seconds;
+    return tone;
 }
 
 // A major chord (A3, C#4, E4, A4 with harmonics) tuned to the given A4.
 ta::ToneSpec majorChord(double a4, double seconds = 3.0)
 {
-    ta::ToneSpec spec;
+    ta::ToneSpec tone;
     for (double ratio : {0.5, 0.5 * 1.259921, 0.5 * 1.498307, 1.0}) {
         auto note = ta::harmonicNote(a4 * ratio, 0.2, 4);
-        spec.partials.insert(spec.partials.end(), note.begin(), note.end());
+        tone.partials.insert(tone.partials.end(), note.begin(), note.end());
     }
-    spec.seconds = seconds;
-    spec.noise = 0.005;
-    return spec;
+    tone.seconds = seconds;
+    tone.noise = 0.005;
+    return tone;
 }
 
 // Writes the tone as a 16-bit WAV, converted to `target` when it is not a WAV.
-std::filesystem::path makeFile(const ta::TempFolder &folder, const ta::ToneSpec &spec,
+std::filesystem::path makeFile(const ta::TempFolder &folder, const ta::ToneSpec &tone,
                                const std::string &name, const std::vector<std::string> &options = {})
 {
     const auto wav = folder / ("source-" + name + ".wav");
-    ta::writeWav(wav, ta::makeTone(spec), spec.rate, spec.channels);
+    ta::writeWav(wav, ta::makeTone(tone), tone.rate, tone.channels);
     if (name.ends_with(".wav") && options.empty())
         return wav;
     ta::convertWithFfmpeg(wav, folder / name, options);
@@ -105,14 +105,14 @@ TEST(Chords, GiveTheSearchResultOfTheirSamples)
     ta::TempFolder folder;
     for (double a4 : {432.0, 440.0}) {
         SCOPED_TRACE(a4);
-        const ta::ToneSpec spec = majorChord(a4);
-        const std::string expected = referenceText(referenceOfSamples(ta::makeTone(spec)), ".");
+        const ta::ToneSpec tone = majorChord(a4);
+        const std::string expected = referenceText(referenceOfSamples(ta::makeTone(tone)), ".");
         for (const char *name : {"chord.wav", "chord.flac"}) {
             SCOPED_TRACE(name);
-            const AnalysisOutcome outcome = analyse(makeFile(folder, spec, name));
+            const AnalysisOutcome outcome = analyse(makeFile(folder, tone, name));
             EXPECT_EQ(referenceTextOf(outcome), expected);
         }
-        const AnalysisOutcome mp3 = analyse(makeFile(folder, spec, "chord.mp3"));
+        const AnalysisOutcome mp3 = analyse(makeFile(folder, tone, "chord.mp3"));
         ASSERT_TRUE(std::holds_alternative<Analysis>(mp3)) << referenceTextOf(mp3);
         EXPECT_EQ(std::get<Analysis>(mp3).verdict432, a4 == 432.0);
     }
@@ -123,14 +123,14 @@ TEST(Chords, GiveTheSearchResultOfTheirSamples)
 TEST(SampleFormats, WiderSamplesOfA16BitSignalComeBackExactly)
 {
     ta::TempFolder folder;
-    const ta::ToneSpec spec = majorChord(432.0, 1.0);
-    const std::vector<int16_t> written = ta::makeTone(spec);
+    const ta::ToneSpec tone = majorChord(432.0, 1.0);
+    const std::vector<int16_t> written = ta::makeTone(tone);
     const std::vector<std::vector<std::string>> formats = {
         {}, {"-c:a", "pcm_s24le"}, {"-c:a", "pcm_s32le"}, {"-c:a", "pcm_f32le"}, {"-c:a", "flac"}};
     for (size_t i = 0; i < formats.size(); ++i) {
         SCOPED_TRACE(i);
         const std::string name = "depth" + std::to_string(i) + (i == 4 ? ".flac" : ".wav");
-        EXPECT_EQ(decodedSamples(makeFile(folder, spec, name, formats[i])), written);
+        EXPECT_EQ(decodedSamples(makeFile(folder, tone, name, formats[i])), written);
     }
 }
 
@@ -149,10 +149,10 @@ TEST_P(Sources, A432SineStaysA432Sine)
 {
     const SourceCase &c = GetParam();
     ta::TempFolder folder;
-    ta::ToneSpec spec = sine(432);
-    spec.rate = c.rate;
-    spec.channels = c.channels;
-    const AnalysisOutcome outcome = analyse(makeFile(folder, spec, "tone.wav", c.ffmpegOptions));
+    ta::ToneSpec tone = sine(432);
+    tone.rate = c.rate;
+    tone.channels = c.channels;
+    const AnalysisOutcome outcome = analyse(makeFile(folder, tone, "tone.wav", c.ffmpegOptions));
     ASSERT_EQ(referenceTextOf(outcome), "433.3006");
     const auto &result = std::get<Analysis>(outcome);
     EXPECT_TRUE(result.verdict432);
@@ -174,10 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShortAudio, IsOneZeroPaddedTransform)
 {
     ta::TempFolder folder;
-    const ta::ToneSpec spec = sine(432, 0.5);
-    const AnalysisOutcome outcome = analyse(makeFile(folder, spec, "short.flac"));
+    const ta::ToneSpec tone = sine(432, 0.5);
+    const AnalysisOutcome outcome = analyse(makeFile(folder, tone, "short.flac"));
     ASSERT_EQ(referenceTextOf(outcome),
-              referenceText(referenceOfSamples(ta::makeTone(spec)), "."));
+              referenceText(referenceOfSamples(ta::makeTone(tone)), "."));
     const auto &result = std::get<Analysis>(outcome);
     EXPECT_TRUE(result.verdict432);
     EXPECT_EQ(result.transforms, 1);

@@ -99,15 +99,15 @@ std::vector<int16_t> tuningChange(double firstA4, double secondA4)
 {
     std::vector<int16_t> samples;
     for (auto [a4, seconds] : {std::pair{firstA4, 20.1}, std::pair{secondA4, 4.9}}) {
-        ta::ToneSpec spec;
+        ta::ToneSpec tone;
         for (double ratio : {0.5, 0.667420, 0.840896, 1.0, 1.498307}) {
             auto note = ta::harmonicNote(a4 * ratio, 0.15, 3);
-            spec.partials.insert(spec.partials.end(), note.begin(), note.end());
+            tone.partials.insert(tone.partials.end(), note.begin(), note.end());
         }
-        spec.seconds = seconds;
-        spec.noise = 0.02;
-        spec.seed = static_cast<uint32_t>(a4);
-        const auto part = ta::makeTone(spec);
+        tone.seconds = seconds;
+        tone.noise = 0.02;
+        tone.seed = static_cast<uint32_t>(a4);
+        const auto part = ta::makeTone(tone);
         samples.insert(samples.end(), part.begin(), part.end());
     }
     return samples;
