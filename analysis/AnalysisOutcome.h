@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TuningEstimate.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,7 @@ struct Analysis {
     int transforms = 0;          // 32,768-sample transforms summed
     double secondsAnalysed = 0.0; // audio those transforms cover (without padding)
     bool zeroPadded = false;     // the audio was shorter than one transform
+    TuningEstimate tuning;       // finer than the reference, with its confidence
     SourceInfo source;
 };
 
