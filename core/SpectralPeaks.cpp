@@ -81,9 +81,10 @@ void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found)
     found.tonalEnergy = 0.0;
     found.totalEnergy = 0.0;
 
-    const int first = static_cast<int>(std::ceil(kLowestHz / cellHz));
-    const int last = std::min(kSpectrumCells - 3, static_cast<int>(std::floor(kHighestHz / cellHz)));
-    for (int k = std::max(first, 2); k <= last; ++k) {
+    // In double first: at absurd rates the cell numbers leave the int range.
+    const int first = static_cast<int>(std::clamp(std::ceil(kLowestHz / cellHz), 2.0, 1.0 * kSpectrumCells));
+    const int last = static_cast<int>(std::clamp(std::floor(kHighestHz / cellHz), 0.0, kSpectrumCells - 3.0));
+    for (int k = first; k <= last; ++k) {
         found.totalEnergy += energyOf(m, k);
         if (!(m[k] > kQuietest && m[k] > m[k - 1] && m[k] >= m[k + 1] && m[k] > m[k - 2] &&
               m[k] >= m[k + 2]))

@@ -46,6 +46,8 @@ double foldedCents(double deviation)
 
 void TuningEstimator::addFrame(const SpectrumCells &magnitudes, double sampleRate)
 {
+    if (!(sampleRate > 0.0)) // no channel yet: its cells stand for no frequency
+        return;
     findSpectralPeaks(magnitudes, sampleRate / kTransformPoints, frame_);
     tonalEnergy_ += frame_.tonalEnergy;
     totalEnergy_ += frame_.totalEnergy;
