@@ -15,14 +15,41 @@ constexpr int kNarrowestBand = 3; // cells either side
 // A peak's band must hold this many times the energy per cell of the ring of
 // cells just outside it. Noise averaged over a band seldom tops 2.
 constexpr double kProminence = 10.0;
-constexpr double kQuietest = 1e-6; // below 16-bit dither: nothing to measure
+constexpr float kQuietest = 1e-6f; // below 16-bit dither: nothing to measure
 constexpr int kCentringSteps = 3;
-
-double energyOf(const SpectrumCells &m, int k) { return static_cast<double>(m[k]) * m[k]; }
 
 int bandHalfWidth(int cell)
 {
-    return std::max(kNarrowestBand, static_cast<int>(std::lround(cell * kBandRatio)));
+    return std::max(kNarrowestBand, static_cast<int>(cell * kBandRatio + 0.5));
+}
+
+// Running sums of the cells' energy, so that any band's energy takes one
+// subtraction.
+class EnergySums {
+public:
+    EnergySums(const SpectrumCells &m, int last, std::vector<double> &sums) : sums_(sums)
+    {
+        sums_.resize(last + 2);
+        sums_[0] = 0.0;
+        for (int i = 0; i <= last; ++i)
+            sums_[i + 1] = sums_[i] + static_cast<double>(m[i]) * m[i];
+    }
+
+    int last() const { return static_cast<int>(sums_.size()) - 2; }
+    double energy(int from, int to) const { return sums_[to + 1] - sums_[from]; }
+
+private:
+    std::vector<double> &sums_;
+};
+
+// The band of ±halfWidth cells around `middle` against the ring of cells
+// just outside it (as wide again plus one on either side).
+bool standsOut(const EnergySums &sums, int middle, int halfWidth)
+{
+    const double band = sums.energy(middle - halfWidth, middle + halfWidth);
+    const double ring = sums.energy(middle - 2 * halfWidth - 1, middle - halfWidth - 1) +
+                        sums.energy(middle + halfWidth + 1, middle + 2 * halfWidth + 1);
+    return band / (2 * halfWidth + 1) >= kProminence * ring / (2 * (halfWidth + 1));
 }
 
 bool topsItsBand(const SpectrumCells &m, int k, int halfWidth)
@@ -33,44 +60,32 @@ bool topsItsBand(const SpectrumCells &m, int k, int halfWidth)
     return true;
 }
 
-double bandEnergy(const SpectrumCells &m, int from, int to)
-{
-    double sum = 0.0;
-    for (int i = from; i <= to; ++i)
-        sum += energyOf(m, i);
-    return sum;
-}
+struct Band {
+    int middle;
+    double centre; // energy centroid, cells
+    double energy;
+};
 
-// The band's energy centroid (cells) and energy, with the band moved onto
-// the centroid until it stays put; nullopt-like false when the band would
-// leave the searchable cells.
-bool centreBand(const SpectrumCells &m, int k, int halfWidth, double &centre, double &energy)
+// The band's centroid, with the band moved onto it until it stays put;
+// false when the band or its ring would leave the summed cells.
+bool centreBand(const SpectrumCells &m, const EnergySums &sums, int k, int halfWidth, Band &band)
 {
-    int middle = k;
+    band.middle = k;
     for (int step = 0; step < kCentringSteps; ++step) {
-        if (middle - 2 * halfWidth - 1 < 0 || middle + 2 * halfWidth + 1 >= kSpectrumCells - 1)
+        const int from = band.middle - halfWidth, to = band.middle + halfWidth;
+        if (from - halfWidth - 1 < 0 || to + halfWidth + 1 > sums.last())
             return false;
-        double weighted = 0.0;
-        energy = 0.0;
-        for (int i = middle - halfWidth; i <= middle + halfWidth; ++i) {
-            energy += energyOf(m, i);
-            weighted += i * energyOf(m, i);
-        }
-        centre = weighted / energy;
-        const int nearest = static_cast<int>(std::lround(centre));
-        if (nearest == middle)
+        double moment = 0.0;
+        for (int i = from; i <= to; ++i)
+            moment += static_cast<double>(i - band.middle) * m[i] * m[i];
+        band.energy = sums.energy(from, to);
+        band.centre = band.middle + moment / band.energy;
+        const int nearest = static_cast<int>(std::lround(band.centre));
+        if (nearest == band.middle)
             break;
-        middle = nearest;
+        band.middle = nearest;
     }
     return true;
-}
-
-bool standsOut(const SpectrumCells &m, double centre, int halfWidth, double energy)
-{
-    const int middle = static_cast<int>(std::lround(centre));
-    const double ring = bandEnergy(m, middle - 2 * halfWidth - 1, middle - halfWidth - 1) +
-                        bandEnergy(m, middle + halfWidth + 1, middle + 2 * halfWidth + 1);
-    return energy / (2 * halfWidth + 1) >= kProminence * ring / (2 * (halfWidth + 1));
 }
 
 } // namespace
@@ -82,23 +97,33 @@ void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found)
     found.totalEnergy = 0.0;
 
     // In double first: at absurd rates the cell numbers leave the int range.
-    const int first = static_cast<int>(std::clamp(std::ceil(kLowestHz / cellHz), 2.0, 1.0 * kSpectrumCells));
-    const int last = static_cast<int>(std::clamp(std::floor(kHighestHz / cellHz), 0.0, kSpectrumCells - 3.0));
+    const int first =
+        static_cast<int>(std::clamp(std::ceil(kLowestHz / cellHz), 2.0, 1.0 * kSpectrumCells));
+    const int last = static_cast<int>(
+        std::clamp(std::floor(kHighestHz / cellHz), 0.0, kSpectrumCells - 3.0));
+    if (last < first)
+        return;
+    // Far enough for the last peak's ring, once centring has moved it.
+    const EnergySums sums(m, std::min(kSpectrumCells - 1, last + 3 * bandHalfWidth(last) + 2),
+                          found.energySums);
     // The total covers every cell a peak's band can reach, so that the
     // peaks' share of it never exceeds 1.
-    found.totalEnergy = bandEnergy(m, std::max(0, first - 2 * kNarrowestBand),
-                                   std::min(kSpectrumCells - 1, last + 2 * bandHalfWidth(last)));
+    found.totalEnergy = sums.energy(std::max(0, first - 2 * kNarrowestBand), sums.last());
+
     for (int k = first; k <= last; ++k) {
-        if (!(m[k] > kQuietest && m[k] > m[k - 1] && m[k] >= m[k + 1] && m[k] > m[k - 2] &&
-              m[k] >= m[k + 2]))
+        // Most cells fail the first comparison.
+        if (!(m[k] >= m[k + 1] && m[k] > m[k - 1] && m[k] >= m[k + 2] && m[k] > m[k - 2] &&
+              m[k] > kQuietest))
             continue;
         const int halfWidth = bandHalfWidth(k);
-        double centre = 0.0, energy = 0.0;
-        if (!topsItsBand(m, k, halfWidth) || !centreBand(m, k, halfWidth, centre, energy) ||
-            !standsOut(m, centre, halfWidth, energy))
+        Band band;
+        // The cheap test first: most local maxima are noise and fail it.
+        if (k - 2 * halfWidth - 1 < 0 || !standsOut(sums, k, halfWidth) ||
+            !topsItsBand(m, k, halfWidth) || !centreBand(m, sums, k, halfWidth, band) ||
+            !standsOut(sums, band.middle, halfWidth))
             continue;
-        found.tonalEnergy += energy;
-        found.peaks.push_back({centre * cellHz, energy});
+        found.tonalEnergy += band.energy;
+        found.peaks.push_back({band.centre * cellHz, band.energy});
     }
 
     auto &peaks = found.peaks;

@@ -17,6 +17,7 @@ struct FramePeaks {
     std::vector<SpectralPeak> peaks; // the strongest sinusoids, by rising frequency
     double tonalEnergy = 0.0;        // energy of all peaks found (more may be found than kept)
     double totalEnergy = 0.0;        // squared magnitudes of all cells searched
+    std::vector<double> energySums;  // scratch: running sums over the cells
 };
 
 // Finds the steady pitches of one Hann-windowed transform between 50 Hz and

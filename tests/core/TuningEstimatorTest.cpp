@@ -63,7 +63,6 @@ TEST(TuningEstimate, MusicAtKnownTuningsWithinOneCent)
             SCOPED_TRACE(std::string(piece.name) + " at " + std::to_string(a4) + " Hz");
             EXPECT_TRUE(estimate.reliable);
             EXPECT_NEAR(estimate.cents, centsFrom440(a4), 1.0);
-            EXPECT_NEAR(estimate.a4Hz, 440.0 * std::exp2(estimate.cents / 1200.0), 1e-9);
         }
 }
 
@@ -78,6 +77,28 @@ TEST(TuningEstimate, PureSinesWithinHalfACent)
         SCOPED_TRACE(hz);
         EXPECT_TRUE(estimate.reliable);
         EXPECT_NEAR(estimate.cents, expected, 0.5);
+    }
+}
+
+// A4 is reported within one semitone from 424 Hz: a sine just below 424 Hz
+// (or a piece tuned there) reads a semitone higher, one at its top a
+// semitone lower.
+TEST(TuningEstimate, FoldsIntoOneSemitoneFrom424Hz)
+{
+    const struct {
+        double hz;  // of the sine
+        double a4;  // reported
+    } cases[] = {
+        {423.0, 423.0 * std::exp2(1.0 / 12.0)}, {424.5, 424.5},  {449.0, 449.0},
+        {449.5, 449.5 / std::exp2(1.0 / 12.0)}, {880.0, 440.0}, {216.0, 432.0},
+    };
+    for (const auto &c : cases) {
+        const TuningEstimate estimate = estimateOf(testing::sineSamples(c.hz, 0.5, 3.0));
+        SCOPED_TRACE(c.hz);
+        EXPECT_NEAR(estimate.a4Hz, c.a4, 0.05);
+        EXPECT_GE(estimate.a4Hz, kLowestA4);
+        EXPECT_LT(estimate.a4Hz, kLowestA4 * std::exp2(1.0 / 12.0));
+        EXPECT_NEAR(estimate.cents, centsFrom440(estimate.a4Hz), 1e-9);
     }
 }
 
@@ -101,8 +122,12 @@ TEST(TuningEstimate, NoSteadyPitchIsNotReliable)
         std::vector<int16_t> samples;
     } cases[] = {
         {"white noise", testing::whiteNoise(20.0)},
-        {"drum loop", testing::drumLoop(20.0)},
-        {"speech-like", testing::speechLike(20.0)},
+        {"drum loop, 6 s", testing::drumLoop(6.0)},
+        {"drum loop, 12 s", testing::drumLoop(12.0)},
+        {"drum loop, 20 s", testing::drumLoop(20.0)},
+        {"drum loop, 60 s", testing::drumLoop(60.0)},
+        {"speech-like, 12 s", testing::speechLike(12.0)},
+        {"speech-like, 30 s", testing::speechLike(30.0)},
         {"silence", std::vector<int16_t>(20 * 44100, 0)},
         {"a sine shorter than one transform", testing::sineSamples(440.0, 0.5, 0.5)},
         {"a sine of one transform", testing::sineSamples(440.0, 0.5, 0.8)},

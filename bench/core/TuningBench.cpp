@@ -1,0 +1,53 @@
+// What the tuning estimate costs per transform, on the frames the
+// measurement tick hands it: music (many peaks), noise (many local maxima,
+// no peaks) and silence.
+#include "TuningEstimator.h"
+
+#include "MusicSignals.h"
+#include "SpectrumTransform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace selvane {
+namespace {
+
+std::unique_ptr<SpectrumCells> frameOf(const std::vector<int16_t> &samples)
+{
+    auto frame = std::make_unique<SpectrumCells>();
+    SpectrumTransform transform;
+    transform.compute(samples.data(), frame->data());
+    return frame;
+}
+
+void BM_TuningFrame(benchmark::State &state, const std::vector<int16_t> &samples)
+{
+    const auto frame = frameOf(samples);
+    TuningEstimator estimator;
+    for (auto _ : state) {
+        estimator.addFrame(*frame, 44100.0);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(estimator.estimate());
+}
+BENCHMARK_CAPTURE(BM_TuningFrame, piano_with_drums, testing::pianoWithDrums(432.0, 1.0));
+BENCHMARK_CAPTURE(BM_TuningFrame, chords, testing::chordPiece(432.0, 1.0));
+BENCHMARK_CAPTURE(BM_TuningFrame, white_noise, testing::whiteNoise(1.0));
+BENCHMARK_CAPTURE(BM_TuningFrame, silence, std::vector<int16_t>(44100, 0));
+
+// The transform itself, for scale: what every tick with audio already pays.
+void BM_Transform(benchmark::State &state)
+{
+    const std::vector<int16_t> samples = testing::pianoWithDrums(432.0, 1.0);
+    auto frame = std::make_unique<SpectrumCells>();
+    SpectrumTransform transform;
+    for (auto _ : state) {
+        transform.compute(samples.data(), frame->data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Transform);
+
+} // namespace
+} // namespace selvane
