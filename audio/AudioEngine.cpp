@@ -77,6 +77,11 @@ int AudioEngine::recordSetInput(int input, uint32_t flags, float volume)
     return call(&EngineFunctions::recordSetInput, 0, input, flags, volume);
 }
 
+uint32_t AudioEngine::recordDeviceChanges()
+{
+    return call(&EngineFunctions::recordDeviceChanges, 0u);
+}
+
 uint32_t AudioEngine::recordStart(uint32_t freq, uint32_t chans, uint32_t flags, void *proc,
                                   void *user)
 {

@@ -44,6 +44,7 @@ std::optional<EngineFunctions> loadEngineFunctions(const std::filesystem::path &
         lookUp(library, "BASS_RecordGetInputName", f.recordGetInputName, reason) &&
         lookUp(library, "BASS_RecordGetInput", f.recordGetInput, reason) &&
         lookUp(library, "BASS_RecordSetInput", f.recordSetInput, reason) &&
+        lookUp(library, "BASS_RecordDeviceChanges", f.recordDeviceChanges, reason) &&
         lookUp(library, "BASS_RecordStart", f.recordStart, reason) &&
         lookUp(library, "BASS_ChannelGetInfo", f.channelGetInfo, reason) &&
         lookUp(library, "BASS_ChannelGetLevelEx", f.channelGetLevelEx, reason) &&

@@ -16,6 +16,7 @@ struct EngineFunctions {
     decltype(&BASS_RecordGetInputName) recordGetInputName;
     decltype(&BASS_RecordGetInput) recordGetInput;
     decltype(&BASS_RecordSetInput) recordSetInput;
+    decltype(&BASS_RecordDeviceChanges) recordDeviceChanges;
     decltype(&BASS_RecordStart) recordStart;
     decltype(&BASS_ChannelGetInfo) channelGetInfo;
     decltype(&BASS_ChannelGetLevelEx) channelGetLevelEx;

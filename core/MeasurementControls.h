@@ -4,6 +4,9 @@
 
 namespace selvane {
 
+// The hint label's text while no recording device is open.
+constexpr const char *kSelectInputHint = "Select Input please....";
+
 // The controls the measurement cycle sets; the main window implements them.
 class MeasurementControls {
 public:
@@ -23,6 +26,8 @@ public:
     virtual void setBadge432Visible(bool visible) = 0;          // Img432
     virtual void setBadgeNo432Visible(bool visible) = 0;        // Img432No
     virtual void setNoLabelVisible(bool visible) = 0;           // LblNo
+    // Label4(4): shows kSelectInputHint (Start found no recording channel).
+    virtual void showSelectInputHint() = 0;
 };
 
 } // namespace selvane

@@ -76,6 +76,7 @@ public:
     QLineEdit *textBinLevelScale() const { return textBinLevelScale_; }
     FormTimer *timerVu() const { return timerVu_; }
     FormTimer *timer1() const { return timer1_; }
+    FormTimer *timerDevices() const { return timerDevices_; } // follows the sound server
     QAction *mnuAbout() const { return mnuAbout_; }
     QAction *mnuExit() const { return mnuExit_; }
     QAction *mnuHelp() const { return mnuHelp_; }
@@ -102,8 +103,10 @@ public:
     void setBadge432Visible(bool visible) override;
     void setBadgeNo432Visible(bool visible) override;
     void setNoLabelVisible(bool visible) override;
+    void showSelectInputHint() override;
 
     // DeviceControls
+    void clearDevices() override;
     void addDevice(const std::string &name, int32_t deviceNumber) override;
     int deviceCount() const override;
     int selectedDevice() const override;
@@ -117,8 +120,10 @@ public:
     void setInputListEnabled(bool enabled) override;
     bool inputSwitchChecked() const override;
     void setHintVisible(bool visible) override;
+    void setHintText(const std::string &text) override;
     void setMeterTimerInterval(int milliseconds) override;
     void report(const std::string &text) override;
+    void recordingLost(const std::string &message) override;
 
     // MeterControls
     float dialWidth() const override;
@@ -155,6 +160,7 @@ private:
     void unload();
     void textSecChanged();
     void textBinLevelScaleChanged();
+    QString measuringToolTip() const;
 
     RecordingEngine &engine_;
     DetectorState state_;
@@ -186,6 +192,7 @@ private:
     QLineEdit *textSec_ = nullptr;
     QComboBox *comboInput_ = nullptr;
     FormTimer *timer1_ = nullptr;
+    FormTimer *timerDevices_ = nullptr;
     QPushButton *cmdStart_ = nullptr;
     QLabel *label4_ = nullptr;
     QLabel *lblNo_ = nullptr;

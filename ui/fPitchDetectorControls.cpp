@@ -4,7 +4,10 @@
 #include "FormTimer.h"
 #include "StretchedImage.h"
 
+#include "AudioBytes.h"
+
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -12,6 +15,11 @@
 #include <cmath>
 
 namespace selvane {
+namespace {
+
+constexpr uint32_t kRecordRate = 44100; // Hz, the rate device selection opens
+
+} // namespace
 
 void fPitchDetector::setStartEnabled(bool enabled) { cmdStart_->setEnabled(enabled); }
 void fPitchDetector::setStopEnabled(bool enabled) { cmdStop_->setEnabled(enabled); }
@@ -41,6 +49,19 @@ void fPitchDetector::setProgressMaximum(float maximum)
 void fPitchDetector::setProgressText(const std::string &text)
 {
     labelProgress_->setText(QString::fromStdString(text));
+    progBar_->setToolTip(measuringToolTip());
+}
+
+// The length field is out of sight while measuring, so the bar tells the
+// length and how much of it is in: "Measuring 20 s: 45 %".
+QString fPitchDetector::measuringToolTip() const
+{
+    const QLocale locale;
+    const uint64_t target = secondsToBytes(state_.captureSeconds, kRecordRate);
+    const double ratio = target == 0 ? 1.0 : static_cast<double>(state_.bytesCollected) / target;
+    const int percent = static_cast<int>(std::floor(std::clamp(ratio, 0.0, 1.0) * 100));
+    return QStringLiteral("Measuring %1 s: %2 %")
+        .arg(locale.toString(state_.captureSeconds, 'g', 7), locale.toString(percent));
 }
 
 // The label widens or narrows with its caption; its height stays.
@@ -53,5 +74,11 @@ void fPitchDetector::setFrequencyText(const std::string &text)
 void fPitchDetector::setBadge432Visible(bool visible) { img432_->setVisible(visible); }
 void fPitchDetector::setBadgeNo432Visible(bool visible) { img432No_->setVisible(visible); }
 void fPitchDetector::setNoLabelVisible(bool visible) { lblNo_->setVisible(visible); }
+
+void fPitchDetector::showSelectInputHint()
+{
+    setHintText(kSelectInputHint);
+    setHintVisible(true);
+}
 
 } // namespace selvane

@@ -73,6 +73,7 @@ struct ShownResult : MeasurementControls {
     void setBadge432Visible(bool on) override { badge432 = on; }
     void setBadgeNo432Visible(bool on) override { badgeNo432 = on; }
     void setNoLabelVisible(bool) override {}
+    void showSelectInputHint() override {}
 };
 
 ShownResult measureLive(const std::vector<int16_t> &samples, float captureSeconds)
