@@ -1,5 +1,7 @@
 #include "EngineLibrary.h"
 
+#include "SharedLibraryCheck.h"
+
 #include <dlfcn.h>
 
 #include <system_error>
@@ -28,6 +30,10 @@ std::optional<EngineFunctions> loadEngineFunctions(const std::filesystem::path &
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         reason = "the file does not exist";
+        return std::nullopt;
+    }
+    if (std::string problem = sharedLibraryProblem(path); !problem.empty()) {
+        reason = std::move(problem);
         return std::nullopt;
     }
     void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
