@@ -10,6 +10,7 @@
 #include "RecordingEngine.h"
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <cstddef>
 #include <filesystem>
@@ -173,6 +174,7 @@ private:
     float progressValue_ = 0.0f;    // ProgBar's value; the bar shows it rounded
     float progressMaximum_ = 0.0f;  // ProgBar's maximum; its minimum is 0
     bool shownBefore_ = false;
+    QRect hintPlace_; // Label4(4) as laid out; a longer hint widens it about its centre
 
     QAction *mnuAbout_ = nullptr;
     QAction *mnuExit_ = nullptr;

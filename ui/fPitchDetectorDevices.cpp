@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace selvane {
@@ -58,7 +59,17 @@ bool fPitchDetector::inputSwitchChecked() const
 }
 
 void fPitchDetector::setHintVisible(bool visible) { label4_->setVisible(visible); }
-void fPitchDetector::setHintText(const std::string &text) { label4_->setText(QString::fromStdString(text)); }
+// The hint stays on one line: a text longer than the laid-out label widens
+// it evenly on both sides.
+void fPitchDetector::setHintText(const std::string &text)
+{
+    label4_->setText(QString::fromStdString(text));
+    const QMargins margins = label4_->contentsMargins();
+    const int needed = label4_->fontMetrics().horizontalAdvance(label4_->text()) +
+                       margins.left() + margins.right() + 2 * label4_->margin() + 4;
+    const int extra = std::max(0, needed - hintPlace_.width());
+    label4_->setGeometry(hintPlace_.adjusted(-extra / 2, 0, extra - extra / 2, 0));
+}
 void fPitchDetector::setMeterTimerInterval(int milliseconds) { timerVu_->setInterval(milliseconds); }
 
 void fPitchDetector::report(const std::string &text)

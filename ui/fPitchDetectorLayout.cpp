@@ -235,6 +235,7 @@ void fPitchDetector::buildLabels(QWidget *client)
     label4_->setFont(constantiaFont(12, QFont::Bold));
     setTextColour(label4_, Qt::black);
     label4_->hide();
+    hintPlace_ = label4_->geometry();
 
     lblNo_ = makeLabel(client, "LblNo", QStringLiteral("No432"), Qt::AlignHCenter);
     lblNo_->setFont(constantiaFont(12, QFont::Bold));

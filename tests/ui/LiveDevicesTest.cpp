@@ -68,6 +68,7 @@ protected:
         auto *hint = control<QLabel>(live.window, "Label4");
         EXPECT_FALSE(hint->isHidden());
         EXPECT_EQ(hint->text(), kInputLost);
+        EXPECT_TRUE(captionFits(hint));
         EXPECT_TRUE(control<QPushButton>(live.window, "CmdStart")->isEnabled());
         EXPECT_FALSE(live.shows("Img432"));
         EXPECT_FALSE(live.shows("Img432No"));
