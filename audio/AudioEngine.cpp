@@ -46,7 +46,15 @@ const EngineFunctions *AudioEngine::functions()
         std::string reason;
         functions_ = loadEngineFunctions(path_, reason);
         if (!functions_) {
-            loadFailureHook_("cannot load the audio engine " + path_.string() + ": " + reason);
+            std::error_code error;
+            // Start-up writes a missing engine file afresh, so a bad one is
+            // mended by deleting it.
+            const std::string hint = std::filesystem::exists(path_, error)
+                                         ? "; delete it and start the program again to have "
+                                           "a fresh copy written"
+                                         : "";
+            loadFailureHook_("cannot load the audio engine " + path_.string() + ": " + reason +
+                             hint);
             return nullptr;
         }
     }
@@ -75,6 +83,11 @@ uint32_t AudioEngine::recordGetInput(int input, float *volume)
 int AudioEngine::recordSetInput(int input, uint32_t flags, float volume)
 {
     return call(&EngineFunctions::recordSetInput, 0, input, flags, volume);
+}
+
+uint32_t AudioEngine::recordDeviceChanges()
+{
+    return call(&EngineFunctions::recordDeviceChanges, 0u);
 }
 
 uint32_t AudioEngine::recordStart(uint32_t freq, uint32_t chans, uint32_t flags, void *proc,

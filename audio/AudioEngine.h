@@ -42,6 +42,7 @@ public:
     const char *recordGetInputName(int input) override;
     uint32_t recordGetInput(int input, float *volume) override;
     int recordSetInput(int input, uint32_t flags, float volume) override;
+    uint32_t recordDeviceChanges() override;
     uint32_t recordStart(uint32_t freq, uint32_t chans, uint32_t flags, void *proc, void *user) override;
     int channelGetInfo(uint32_t handle, ChannelInfo *info) override;
     int channelGetLevelEx(uint32_t handle, float *levels, float length, uint32_t flags) override;

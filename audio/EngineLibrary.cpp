@@ -1,5 +1,7 @@
 #include "EngineLibrary.h"
 
+#include "SharedLibraryCheck.h"
+
 #include <dlfcn.h>
 
 #include <system_error>
@@ -30,6 +32,10 @@ std::optional<EngineFunctions> loadEngineFunctions(const std::filesystem::path &
         reason = "the file does not exist";
         return std::nullopt;
     }
+    if (std::string problem = sharedLibraryProblem(path); !problem.empty()) {
+        reason = std::move(problem);
+        return std::nullopt;
+    }
     void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char *why = dlerror();
@@ -44,6 +50,7 @@ std::optional<EngineFunctions> loadEngineFunctions(const std::filesystem::path &
         lookUp(library, "BASS_RecordGetInputName", f.recordGetInputName, reason) &&
         lookUp(library, "BASS_RecordGetInput", f.recordGetInput, reason) &&
         lookUp(library, "BASS_RecordSetInput", f.recordSetInput, reason) &&
+        lookUp(library, "BASS_RecordDeviceChanges", f.recordDeviceChanges, reason) &&
         lookUp(library, "BASS_RecordStart", f.recordStart, reason) &&
         lookUp(library, "BASS_ChannelGetInfo", f.channelGetInfo, reason) &&
         lookUp(library, "BASS_ChannelGetLevelEx", f.channelGetLevelEx, reason) &&

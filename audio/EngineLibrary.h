@@ -16,6 +16,7 @@ struct EngineFunctions {
     decltype(&BASS_RecordGetInputName) recordGetInputName;
     decltype(&BASS_RecordGetInput) recordGetInput;
     decltype(&BASS_RecordSetInput) recordSetInput;
+    decltype(&BASS_RecordDeviceChanges) recordDeviceChanges;
     decltype(&BASS_RecordStart) recordStart;
     decltype(&BASS_ChannelGetInfo) channelGetInfo;
     decltype(&BASS_ChannelGetLevelEx) channelGetLevelEx;
@@ -26,7 +27,8 @@ struct EngineFunctions {
 
 // Loads the engine file at `path`, which must be absolute (so neither the
 // loader's search path nor the current folder plays a part), and looks up
-// every function. A loaded file stays loaded for the life of the process.
+// every function. A file that is no sound shared library for this machine
+// (cut short, say) is refused before the loader sees it. A loaded file stays loaded for the life of the process.
 // On failure returns std::nullopt and puts the reason into `reason`.
 std::optional<EngineFunctions> loadEngineFunctions(const std::filesystem::path &path,
                                                    std::string &reason);

@@ -18,6 +18,8 @@ public:
     virtual const char *recordGetInputName(int input) = 0;
     virtual uint32_t recordGetInput(int input, float *volume) = 0;
     virtual int recordSetInput(int input, uint32_t flags, float volume) = 0;
+    // Grows whenever the device list may have changed (BASS_RecordDeviceChanges).
+    virtual uint32_t recordDeviceChanges() = 0;
     virtual uint32_t recordStart(uint32_t freq, uint32_t chans, uint32_t flags, void *proc,
                                  void *user) = 0;
     virtual int channelGetInfo(uint32_t handle, ChannelInfo *info) = 0;

@@ -4,6 +4,9 @@
 
 namespace selvane {
 
+// The hint label's text while no recording device is open.
+constexpr const char *kSelectInputHint = "Select Input please....";
+
 // The controls the measurement cycle sets; the main window implements them.
 class MeasurementControls {
 public:
@@ -27,6 +30,8 @@ public:
     // The tooltip of both badges (Img432, Img432No with LblNo): the tuning
     // estimate and the reference found, set when a measurement completes.
     virtual void setBadgeToolTip(const std::string &text) = 0;
+    // Label4(4): shows kSelectInputHint (Start found no recording channel).
+    virtual void showSelectInputHint() = 0;
 };
 
 } // namespace selvane

@@ -53,8 +53,15 @@ void MeasurementCycle::applyStartupDefaults()
     controls_.setMeasureTimerInterval(kMeasureTimerMs);
 }
 
+// Without a live recording channel a measurement could never end: Start
+// then only points at the device list.
 void MeasurementCycle::start()
 {
+    if (audio_.channelGetData(state_.recordChannel, state_.spectrumFrame.data(), 0) ==
+        kQueryFailed) {
+        controls_.showSelectInputHint();
+        return;
+    }
     controls_.setStartEnabled(false);
     controls_.setStopEnabled(true);
     controls_.showProgressBar();

@@ -30,7 +30,7 @@ public:
     void setDecimalSeparator(std::string separator);
 
     void applyStartupDefaults(); // captureSeconds 20, Timer1 interval 1 ms
-    void start();                // CmdStart
+    void start();                // CmdStart; with no live channel only shows the hint
     void stop();                 // CmdStop
     void tick();                 // Timer1
 

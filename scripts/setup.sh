@@ -16,6 +16,8 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth
+  # driving the real window under Xvfb by hand
+  xdotool
   # picture sources
   librsvg2-bin
 )

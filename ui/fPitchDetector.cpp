@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <cstdlib>
 
@@ -36,6 +37,10 @@ void fPitchDetector::connectUi()
     connect(cmdStop_, &QPushButton::clicked, this, [this] { cycle_.stop(); });
     connect(timer1_, &FormTimer::tick, this, [this] { cycle_.tick(); });
     connect(timerVu_, &FormTimer::tick, this, [this] { meters_.tick(state_.recordChannel); });
+    connect(timerDevices_, &FormTimer::tick, this, [this] { devices_.followDevices(); });
+    // Esc presses the hidden Stop button: it stops only while Stop is enabled.
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, cmdStop_,
+            &QPushButton::click);
     connect(comboDevice_, &QComboBox::activated, this, [this] { devices_.deviceChange(); });
     connect(comboInput_, &QComboBox::activated, this, [this] { devices_.inputSwitch(); });
     connect(checkEnableInputSwitch_, &QCheckBox::clicked, this, [this] { devices_.switchEnable(); });

@@ -10,6 +10,7 @@
 #include "RecordingEngine.h"
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <cstddef>
 #include <filesystem>
@@ -76,6 +77,7 @@ public:
     QLineEdit *textBinLevelScale() const { return textBinLevelScale_; }
     FormTimer *timerVu() const { return timerVu_; }
     FormTimer *timer1() const { return timer1_; }
+    FormTimer *timerDevices() const { return timerDevices_; } // follows the sound server
     QAction *mnuAbout() const { return mnuAbout_; }
     QAction *mnuExit() const { return mnuExit_; }
     QAction *mnuHelp() const { return mnuHelp_; }
@@ -103,8 +105,10 @@ public:
     void setBadgeNo432Visible(bool visible) override;
     void setNoLabelVisible(bool visible) override;
     void setBadgeToolTip(const std::string &text) override;
+    void showSelectInputHint() override;
 
     // DeviceControls
+    void clearDevices() override;
     void addDevice(const std::string &name, int32_t deviceNumber) override;
     int deviceCount() const override;
     int selectedDevice() const override;
@@ -118,8 +122,10 @@ public:
     void setInputListEnabled(bool enabled) override;
     bool inputSwitchChecked() const override;
     void setHintVisible(bool visible) override;
+    void setHintText(const std::string &text) override;
     void setMeterTimerInterval(int milliseconds) override;
     void report(const std::string &text) override;
+    void recordingLost(const std::string &message) override;
 
     // MeterControls
     float dialWidth() const override;
@@ -156,6 +162,7 @@ private:
     void unload();
     void textSecChanged();
     void textBinLevelScaleChanged();
+    QString measuringToolTip() const;
 
     RecordingEngine &engine_;
     DetectorState state_;
@@ -168,6 +175,7 @@ private:
     float progressValue_ = 0.0f;    // ProgBar's value; the bar shows it rounded
     float progressMaximum_ = 0.0f;  // ProgBar's maximum; its minimum is 0
     bool shownBefore_ = false;
+    QRect hintPlace_; // Label4(4) as laid out; a longer hint widens it about its centre
 
     QAction *mnuAbout_ = nullptr;
     QAction *mnuExit_ = nullptr;
@@ -187,6 +195,7 @@ private:
     QLineEdit *textSec_ = nullptr;
     QComboBox *comboInput_ = nullptr;
     FormTimer *timer1_ = nullptr;
+    FormTimer *timerDevices_ = nullptr;
     QPushButton *cmdStart_ = nullptr;
     QLabel *label4_ = nullptr;
     QLabel *lblNo_ = nullptr;

@@ -4,7 +4,10 @@
 #include "FormTimer.h"
 #include "StretchedImage.h"
 
+#include "AudioBytes.h"
+
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -13,6 +16,11 @@
 #include <cmath>
 
 namespace selvane {
+namespace {
+
+constexpr uint32_t kRecordRate = 44100; // Hz, the rate device selection opens
+
+} // namespace
 
 void fPitchDetector::setStartEnabled(bool enabled) { cmdStart_->setEnabled(enabled); }
 void fPitchDetector::setStopEnabled(bool enabled) { cmdStop_->setEnabled(enabled); }
@@ -42,6 +50,19 @@ void fPitchDetector::setProgressMaximum(float maximum)
 void fPitchDetector::setProgressText(const std::string &text)
 {
     labelProgress_->setText(QString::fromStdString(text));
+    progBar_->setToolTip(measuringToolTip());
+}
+
+// The length field is out of sight while measuring, so the bar tells the
+// length and how much of it is in: "Measuring 20 s: 45 %".
+QString fPitchDetector::measuringToolTip() const
+{
+    const QLocale locale;
+    const uint64_t target = secondsToBytes(state_.captureSeconds, kRecordRate);
+    const double ratio = target == 0 ? 1.0 : static_cast<double>(state_.bytesCollected) / target;
+    const int percent = static_cast<int>(std::floor(std::clamp(ratio, 0.0, 1.0) * 100));
+    return QStringLiteral("Measuring %1 s: %2 %")
+        .arg(locale.toString(state_.captureSeconds, 'g', 7), locale.toString(percent));
 }
 
 // The label widens or narrows with its caption; its height stays.
@@ -60,6 +81,12 @@ void fPitchDetector::setBadgeToolTip(const std::string &text)
     const QString tip = QString::fromStdString(text);
     for (QWidget *badge : std::initializer_list<QWidget *>{img432_, img432No_, lblNo_})
         badge->setToolTip(tip);
+}
+
+void fPitchDetector::showSelectInputHint()
+{
+    setHintText(kSelectInputHint);
+    setHintVisible(true);
 }
 
 } // namespace selvane

@@ -14,11 +14,20 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace selvane {
 
+void fPitchDetector::clearDevices() { comboDevice_->clear(); }
+
+// QComboBox makes the first entry of an empty list current; the lists keep
+// the selection the logic made instead (none, until it selects).
 void fPitchDetector::addDevice(const std::string &name, int32_t deviceNumber)
 {
+    const int kept = comboDevice_->currentIndex();
     comboDevice_->addItem(QString::fromLocal8Bit(name), deviceNumber);
+    comboDevice_->setCurrentIndex(kept);
 }
 
 int fPitchDetector::deviceCount() const { return comboDevice_->count(); }
@@ -34,7 +43,9 @@ void fPitchDetector::clearInputs() { comboInput_->clear(); }
 
 void fPitchDetector::addInput(const std::string &name)
 {
+    const int kept = comboInput_->currentIndex();
     comboInput_->addItem(QString::fromLocal8Bit(name));
+    comboInput_->setCurrentIndex(kept);
 }
 
 int fPitchDetector::inputCount() const { return comboInput_->count(); }
@@ -48,6 +59,17 @@ bool fPitchDetector::inputSwitchChecked() const
 }
 
 void fPitchDetector::setHintVisible(bool visible) { label4_->setVisible(visible); }
+// The hint stays on one line: a text longer than the laid-out label widens
+// it evenly on both sides.
+void fPitchDetector::setHintText(const std::string &text)
+{
+    label4_->setText(QString::fromStdString(text));
+    const QMargins margins = label4_->contentsMargins();
+    const int needed = label4_->fontMetrics().horizontalAdvance(label4_->text()) +
+                       margins.left() + margins.right() + 2 * label4_->margin() + 4;
+    const int extra = std::max(0, needed - hintPlace_.width());
+    label4_->setGeometry(hintPlace_.adjusted(-extra / 2, 0, extra - extra / 2, 0));
+}
 void fPitchDetector::setMeterTimerInterval(int milliseconds) { timerVu_->setInterval(milliseconds); }
 
 void fPitchDetector::report(const std::string &text)
@@ -55,6 +77,13 @@ void fPitchDetector::report(const std::string &text)
     QMessageBox box(QMessageBox::NoIcon, texts::appTitle(), QString::fromStdString(text),
                     QMessageBox::Ok, this);
     box.exec();
+}
+
+void fPitchDetector::recordingLost(const std::string &message)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(texts::appTitle()), message.c_str());
+    cycle_.stop();
+    meters_.rest();
 }
 
 float fPitchDetector::dialWidth() const { return pictureVu_->widthTwips(); }

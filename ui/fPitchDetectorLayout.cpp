@@ -136,6 +136,7 @@ void fPitchDetector::buildWindow()
     buildLabels(client);
     timerVu_ = new FormTimer(QStringLiteral("timerVu"), true, 0, this);
     timer1_ = new FormTimer(QStringLiteral("Timer1"), false, 0, this);
+    timerDevices_ = new FormTimer(QStringLiteral("timerDevices"), true, 0, this);
     applyStacking(client, kPlaces);
     applyTabOrder(client, kPlaces);
 }
@@ -222,6 +223,7 @@ void fPitchDetector::buildFields(QWidget *client)
         device.setColor(role, kDeviceListBack);
     comboDevice_->setPalette(device);
     setTextColour(comboDevice_, kDeviceListText);
+    setDropDownLook(comboDevice_);
 
     comboInput_ = makeControl<QComboBox>(client, kPlaces, "comboInput");
 }
@@ -234,6 +236,7 @@ void fPitchDetector::buildLabels(QWidget *client)
     label4_->setFont(constantiaFont(12, QFont::Bold));
     setTextColour(label4_, Qt::black);
     label4_->hide();
+    hintPlace_ = label4_->geometry();
 
     lblNo_ = makeLabel(client, "LblNo", QStringLiteral("No432"), Qt::AlignHCenter);
     lblNo_->setFont(constantiaFont(12, QFont::Bold));
@@ -254,11 +257,16 @@ void fPitchDetector::buildLabels(QWidget *client)
 }
 
 // The first control in tab order that can take the focus gets it; after
-// start-up has disabled comboInput that is textSec.
+// start-up has disabled comboInput that is textSec. A field's text comes
+// selected, so what the user types at once replaces it.
 void fPitchDetector::focusFirstControl()
 {
-    if (QWidget *first = firstFocusable(centralWidget(), kPlaces))
-        first->setFocus(Qt::TabFocusReason);
+    QWidget *first = firstFocusable(centralWidget(), kPlaces);
+    if (!first)
+        return;
+    first->setFocus(Qt::TabFocusReason);
+    if (auto *field = qobject_cast<QLineEdit *>(first))
+        field->selectAll();
 }
 
 } // namespace selvane

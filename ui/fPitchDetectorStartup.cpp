@@ -5,6 +5,7 @@
 #include "AppTexts.h"
 #include "ControlLooks.h"
 #include "EngineFile.h"
+#include "FormTimer.h"
 #include "MeasurementSettings.h"
 #include "ReferenceSearch.h"
 
@@ -24,6 +25,9 @@ namespace {
 
 constexpr short kAnswerYes = 6;
 constexpr short kAnswerNo = 7;
+// How often the window looks whether the recording or the device list
+// changed; the engine answers both from memory.
+constexpr int kFollowDevicesMs = 250;
 
 NumberFormat userNumberFormat()
 {
@@ -82,6 +86,7 @@ bool fPitchDetector::startUp(const std::filesystem::path &programFolder,
     devices_.deviceChange();
     state_.noteTable = buildNoteTable();
     cycle_.applyStartupDefaults();
+    timerDevices_->setInterval(kFollowDevicesMs);
     return true;
 }
 

@@ -9,9 +9,14 @@ namespace selvane::engine {
 
 // The recording channel's audio: 16-bit signed mono samples (AudioBytes.h).
 constexpr uint32_t kSampleBits = 16;
-constexpr double kBufferSeconds = 2.0; // length of the recording ring
+// Length of the recording ring. Some sources deliver their audio in blocks
+// of 2 s (PulseAudio's sine source does, whatever the fragment size asked
+// for); the ring holds such a block plus a transform still waiting to be
+// taken, with room to spare, so audio taken at the measurement's pace is
+// never overwritten unread.
+constexpr double kBufferSeconds = 6.0;
 
-// Samples the recording ring holds at `rate` Hz: two seconds, and never
+// Samples the recording ring holds at `rate` Hz: kBufferSeconds, and never
 // fewer than one transform.
 size_t bufferSamples(uint32_t rate);
 

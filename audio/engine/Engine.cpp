@@ -106,4 +106,6 @@ int Engine::setInput(int input, uint32_t flags, float volume)
     return succeed(1);
 }
 
+uint32_t Engine::deviceChanges() { return succeed(connection_.deviceChanges()); }
+
 } // namespace selvane::engine

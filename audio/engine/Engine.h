@@ -34,6 +34,7 @@ public:
     const char *inputName(int input);
     uint32_t getInput(int input, float *volume);
     int setInput(int input, uint32_t flags, float volume);
+    uint32_t deviceChanges();
 
     // The recording channel (EngineChannel.cpp).
     uint32_t start(uint32_t rate, uint32_t channels, uint32_t flags, void *proc);

@@ -81,6 +81,12 @@ int BASS_RecordSetInput(int input, uint32_t flags, float volume)
     return guarded(0, [&](Engine &e) { return e.setInput(input, flags, volume); });
 }
 
+// Program thread.
+uint32_t BASS_RecordDeviceChanges(void)
+{
+    return guarded(0u, [](Engine &e) { return e.deviceChanges(); });
+}
+
 // Program thread. `user` is not used: the engine never calls back.
 uint32_t BASS_RecordStart(uint32_t freq, uint32_t chans, uint32_t flags, void *proc, void *)
 {

@@ -42,7 +42,9 @@ typedef struct ChannelInfo {
     uint32_t flags;       /* the flags the channel was started with */
     uint32_t sampleBits;  /* always 16 */
     uint32_t bufferBytes; /* capacity of the engine's recording buffer */
-    uint32_t reserved[3]; /* zero */
+    uint32_t droppedBytes; /* audio overwritten in the buffer before it was taken,
+                              since the channel started (saturates at UINT32_MAX) */
+    uint32_t reserved[2]; /* zero */
 } ChannelInfo;
 
 #define ENGINE_INPUT_OFF 0x10000u    /* BASS_RecordGetInput: not the active input;
@@ -82,6 +84,13 @@ ENGINE_EXPORT uint32_t BASS_RecordGetInput(int input, float *volume);
  * input that is not active changes nothing. volume -1 keeps the volume, 0..1
  * sets it (active input only). */
 ENGINE_EXPORT int BASS_RecordSetInput(int input, uint32_t flags, float volume);
+
+/* A count that grows whenever the recording devices may have changed: a
+ * device came or went, the system default moved, or the sound server was
+ * lost or reached again. The sound server announces those events, so a
+ * caller may ask often: nothing is sent to the server while nothing changes.
+ * While no server answers, a call tries to reach it, at most once a second. */
+ENGINE_EXPORT uint32_t BASS_RecordDeviceChanges(void);
 
 /* Starts recording 16-bit mono at `freq` Hz (chans 1, flags 0, proc NULL)
  * into the engine's buffer, a ring of the newest 2 seconds. Returns the

@@ -74,6 +74,7 @@ int Engine::channelInfo(uint32_t handle, ChannelInfo *info)
     info->flags = 0;
     info->sampleBits = kSampleBits;
     info->bufferBytes = channel->bufferBytes();
+    info->droppedBytes = channel->droppedBytes();
     return succeed(1);
 }
 

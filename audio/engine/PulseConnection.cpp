@@ -38,11 +38,6 @@ struct Timer {
     bool expired = false;
 };
 
-void onContextState(pa_context *, void *loop)
-{
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
-}
-
 void onOperationState(pa_operation *, void *loop)
 {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
@@ -102,16 +97,61 @@ EngineError PulseConnection::connect()
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Selvane");
     if (!context_)
         return ENGINE_ERROR_MEMORY;
-    pa_context_set_state_callback(context_, onContextState, loop_);
+    pa_context_set_state_callback(context_, onContextState, this);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         dropContext();
         return ENGINE_ERROR_SERVER;
     }
     const EngineError result =
         waitFor([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; });
-    if (result != ENGINE_OK)
+    if (result != ENGINE_OK) {
         dropContext();
-    return result;
+        return result;
+    }
+    subscribe();
+    deviceChanges_.fetch_add(1, std::memory_order_relaxed);
+    return ENGINE_OK;
+}
+
+// Caller holds a Lock and has a ready context. The answer is not waited for:
+// events simply start to arrive.
+void PulseConnection::subscribe()
+{
+    pa_context_set_subscribe_callback(context_, onServerEvent, this);
+    const auto mask =
+        static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
+    if (pa_operation *operation = pa_context_subscribe(context_, mask, nullptr, nullptr))
+        pa_operation_unref(operation);
+}
+
+void PulseConnection::onContextState(pa_context *context, void *self)
+{
+    auto *connection = static_cast<PulseConnection *>(self);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+        connection->deviceChanges_.fetch_add(1, std::memory_order_relaxed);
+    pa_threaded_mainloop_signal(connection->loop_, 0);
+}
+
+// A source's own changes (volume, port) leave the device list as it is;
+// sources coming and going, and server changes (the default source), do not.
+void PulseConnection::onServerEvent(pa_context *, pa_subscription_event_type_t event, uint32_t,
+                                    void *self)
+{
+    const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const auto type = event & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    if (facility == PA_SUBSCRIPTION_EVENT_SERVER || type != PA_SUBSCRIPTION_EVENT_CHANGE)
+        static_cast<PulseConnection *>(self)->deviceChanges_.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t PulseConnection::deviceChanges()
+{
+    constexpr auto kRetryInterval = std::chrono::seconds(1);
+    const auto now = std::chrono::steady_clock::now();
+    if (!connected() && now - lastConnectAttempt_ >= kRetryInterval) {
+        lastConnectAttempt_ = now;
+        connect();
+    }
+    return deviceChanges_.load(std::memory_order_relaxed);
 }
 
 bool PulseConnection::connected()
@@ -182,6 +222,7 @@ void PulseConnection::dropContext()
     if (!context_)
         return;
     pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
     pa_context_disconnect(context_);
     pa_context_unref(context_);
     context_ = nullptr;

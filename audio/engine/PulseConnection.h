@@ -2,6 +2,9 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +34,13 @@ public:
     // Connects unless a live connection exists. Never starts a server.
     EngineError connect();
     bool connected();
+
+    // A count that grows whenever the server's sources or its default source
+    // may have changed: a source came or went, the default moved, the
+    // connection was lost or made. The server tells of those events itself
+    // (a subscription), so nothing is asked of it while nothing changes.
+    // While no server answers, this tries to connect, at most once a second.
+    uint32_t deviceChanges();
 
     EngineError listSources(std::vector<SourceSnapshot> &sources, std::string &defaultSource);
     EngineError querySource(const std::string &name, SourceSnapshot &source);
@@ -68,10 +78,17 @@ private:
     // Caller holds a Lock.
     EngineError complete(pa_operation *operation);
     void dropContext();
+    void subscribe();
+
+    static void onContextState(pa_context *context, void *self);     // sound server thread
+    static void onServerEvent(pa_context *, pa_subscription_event_type_t event, uint32_t,
+                              void *self);                           // sound server thread
 
     pa_threaded_mainloop *loop_;
     pa_context *context_ = nullptr;
     bool loopRunning_ = false;
+    std::atomic<uint32_t> deviceChanges_{0};
+    std::chrono::steady_clock::time_point lastConnectAttempt_{};
 };
 
 } // namespace selvane::engine

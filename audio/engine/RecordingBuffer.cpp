@@ -25,7 +25,17 @@ void RecordingBuffer::write(const int16_t *samples, size_t count)
     std::memcpy(storage_.data() + at, samples, first * sizeof(int16_t));
     std::memcpy(storage_.data(), samples + first, (count - first) * sizeof(int16_t));
     written_ += count;
-    taken_ = std::max(taken_, written_ - std::min<uint64_t>(written_, capacity));
+    const uint64_t oldestKept = written_ - std::min<uint64_t>(written_, capacity);
+    if (oldestKept > taken_) {
+        dropped_ += oldestKept - taken_;
+        taken_ = oldestKept;
+    }
+}
+
+uint64_t RecordingBuffer::dropped() const
+{
+    std::lock_guard lock(mutex_);
+    return dropped_;
 }
 
 size_t RecordingBuffer::waiting() const

@@ -35,6 +35,10 @@ public:
     // `out`, whether taken or not, and returns how many. Takes nothing.
     size_t copyNewest(int16_t *out, size_t count) const;
 
+    // Any thread: samples overwritten before anyone took them, since the
+    // ring was made.
+    uint64_t dropped() const;
+
 private:
     void copyOut(uint64_t from, int16_t *out, size_t count) const;
 
@@ -42,6 +46,7 @@ private:
     std::vector<int16_t> storage_;
     uint64_t written_ = 0; // samples ever written
     uint64_t taken_ = 0;   // samples ever taken or overwritten before being taken
+    uint64_t dropped_ = 0; // samples overwritten before being taken
 };
 
 } // namespace selvane::engine

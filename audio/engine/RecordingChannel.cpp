@@ -22,6 +22,12 @@ uint32_t RecordingChannel::bufferBytes() const
     return static_cast<uint32_t>(buffer_.capacity() * kBytesPerSample);
 }
 
+uint32_t RecordingChannel::droppedBytes() const
+{
+    return static_cast<uint32_t>(
+        std::min<uint64_t>(buffer_.dropped() * kBytesPerSample, UINT32_MAX));
+}
+
 uint32_t RecordingChannel::bytesWaiting() const
 {
     return static_cast<uint32_t>(buffer_.waiting() * kBytesPerSample);

@@ -20,6 +20,8 @@ public:
     uint32_t rate() const { return rate_; }
     RecordingBuffer &buffer() { return buffer_; }
     uint32_t bufferBytes() const;
+    // Bytes of audio the buffer overwrote before they were taken.
+    uint32_t droppedBytes() const;
 
     // Bytes of audio waiting to be taken.
     uint32_t bytesWaiting() const;

@@ -12,7 +12,8 @@ class DeviceControls {
 public:
     virtual ~DeviceControls() = default;
 
-    // comboDevice
+    // comboDevice; adding an entry leaves the selection as it was.
+    virtual void clearDevices() = 0;
     virtual void addDevice(const std::string &name, int32_t deviceNumber) = 0;
     virtual int deviceCount() const = 0;
     virtual int selectedDevice() const = 0; // list position, -1 = none
@@ -28,11 +29,17 @@ public:
     virtual void setInputListEnabled(bool enabled) = 0;
 
     virtual bool inputSwitchChecked() const = 0; // checkEnableInputSwitch
-    virtual void setHintVisible(bool visible) = 0; // Label4(4), "Select Input please...."
+    virtual void setHintVisible(bool visible) = 0; // Label4(4)
+    virtual void setHintText(const std::string &text) = 0;
     virtual void setMeterTimerInterval(int milliseconds) = 0; // timerVu
 
     // An engine failure: OK only, no icon, the application title as caption.
     virtual void report(const std::string &text) = 0;
+
+    // The open recording ended on its own (its device or the sound server
+    // went away): a running measurement ends without a verdict, the meters
+    // fall to rest, and `message` says why on standard error.
+    virtual void recordingLost(const std::string &message) = 0;
 };
 
 } // namespace selvane

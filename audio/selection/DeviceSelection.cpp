@@ -1,6 +1,7 @@
 #include "DeviceSelection.h"
 
 #include "AnsiText.h"
+#include "MeasurementControls.h"
 
 namespace selvane {
 namespace {
@@ -30,6 +31,7 @@ void DeviceSelection::reportFailure(const std::string &text)
 
 void DeviceSelection::enumerateDevices()
 {
+    seenDeviceChanges_ = engine_.recordDeviceChanges();
     DeviceInfo info{};
     for (uint32_t n = 0; engine_.recordGetDeviceInfo(n, &info) != 0; ++n) {
         if (!(info.flags & kDeviceEnabled))
@@ -47,6 +49,7 @@ void DeviceSelection::deviceChange()
     engine_.recordFree();
     const int selected = controls_.selectedDevice();
     if (selected < 0) {
+        controls_.setHintText(kSelectInputHint);
         controls_.setHintVisible(true);
         return;
     }

@@ -20,13 +20,21 @@ public:
     void inputSwitch();      // comboInput Click
     void switchEnable();     // checkEnableInputSwitch Click
 
+    // The device timer (DeviceFollowing.cpp): notices a recording that ended
+    // on its own and reads the device list again when the engine says it
+    // changed, keeping the user's choice while that device exists.
+    void followDevices();
+
 private:
     void listInputs();
     void reportFailure(const std::string &text);
+    void relistDevices();
+    void recordingLost(int errorCode);
 
     RecordingEngine &engine_;
     DeviceControls &controls_;
     DetectorState &state_;
+    uint32_t seenDeviceChanges_ = 0; // the engine's change count the list shows
 };
 
 } // namespace selvane

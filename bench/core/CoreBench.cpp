@@ -68,6 +68,7 @@ struct IdleControls : MeasurementControls {
     void setBadgeNo432Visible(bool) override {}
     void setNoLabelVisible(bool) override {}
     void setBadgeToolTip(const std::string &) override {}
+    void showSelectInputHint() override {}
 };
 
 void BM_TickAccumulation(benchmark::State &state)

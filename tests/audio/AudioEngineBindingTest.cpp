@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <elf.h>
+#include <link.h>
+
+#include <cstddef>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "ProgramFolder.h"
 
@@ -16,6 +22,34 @@ namespace fs = std::filesystem;
 
 // The real engine, built next to the test programs.
 fs::path builtEngine() { return programFolder() / "bass.dll"; }
+
+std::string engineBytes()
+{
+    std::ifstream in(builtEngine(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The engine with its section header table's place cleared, so only its
+// program headers tell where its contents lie.
+std::string withoutSectionTable(std::string elf)
+{
+    ElfW(Ehdr) header;
+    std::memcpy(&header, elf.data(), sizeof header);
+    header.e_shoff = 0;
+    header.e_shnum = 0;
+    std::memcpy(elf.data(), &header, sizeof header);
+    return elf;
+}
+
+// The engine marked as built for another processor than its own.
+std::string withOtherMachine(std::string elf)
+{
+    uint16_t machine;
+    std::memcpy(&machine, elf.data() + offsetof(ElfW(Ehdr), e_machine), sizeof machine);
+    machine = machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
+    std::memcpy(elf.data() + offsetof(ElfW(Ehdr), e_machine), &machine, sizeof machine);
+    return elf;
+}
 
 class AudioEngineBinding : public ::testing::Test {
 protected:
@@ -72,10 +106,22 @@ TEST_F(AudioEngineBinding, AFileThatIsNotTheEngineIsNamedWithTheReason)
     };
     const Case cases[] = {
         {"not a library", [&](const fs::path &p) { writeFile(p, "MZ not an ELF file"); },
-         "bass.dll"}, // the loader's own words, which name the file
+         "it is too short to be a shared library (18 bytes)"},
+        {"text as long as a header",
+         [&](const fs::path &p) { writeFile(p, std::string(4096, 'x')); },
+         "it is not a shared library (no ELF header)"},
         {"a library without the functions",
          [](const fs::path &p) { fs::copy_file(fs::path(SELVANE_OTHER_LIBRARY), p); },
          "it has no function BASS_RecordGetDeviceInfo"},
+        // The loader would map these as they are and die of SIGBUS.
+        {"cut short", [&](const fs::path &p) { writeFile(p, engineBytes().substr(0, 20000)); },
+         "it is damaged or cut short: it has 20000 bytes"},
+        {"segments past its end, no section table",
+         [&](const fs::path &p) { writeFile(p, withoutSectionTable(engineBytes()).substr(0, 20000)); },
+         "it is damaged or cut short: it has 20000 bytes"},
+        {"another machine's library",
+         [&](const fs::path &p) { writeFile(p, withOtherMachine(engineBytes())); },
+         "it is a library for another kind of machine"},
     };
     for (const Case &c : cases) {
         fs::remove(folder / "bass.dll");
@@ -88,6 +134,8 @@ TEST_F(AudioEngineBinding, AFileThatIsNotTheEngineIsNamedWithTheReason)
                   std::string::npos)
             << messages[0];
         EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
+        EXPECT_NE(messages[0].find("; delete it and start the program again"), std::string::npos)
+            << messages[0];
     }
 }
 

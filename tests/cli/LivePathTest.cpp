@@ -76,6 +76,7 @@ struct ShownResult : MeasurementControls {
     void setBadgeNo432Visible(bool on) override { badgeNo432 = on; }
     void setNoLabelVisible(bool) override {}
     void setBadgeToolTip(const std::string &text) override { toolTip = text; }
+    void showSelectInputHint() override {}
 };
 
 ShownResult measureLive(const std::vector<int16_t> &samples, float captureSeconds)

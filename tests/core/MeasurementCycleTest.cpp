@@ -48,6 +48,7 @@ struct RecordingControls : MeasurementControls {
     std::string progressText = "%", frequencyText = "Freq";
     bool badge432 = false, badgeNo432 = false, noLabel = false;
     std::string toolTip;
+    int selectInputHints = 0;
 
     void setStartEnabled(bool on) override { startEnabled = on; }
     void setStopEnabled(bool on) override { stopEnabled = on; }
@@ -64,6 +65,7 @@ struct RecordingControls : MeasurementControls {
     void setBadgeNo432Visible(bool on) override { badgeNo432 = on; }
     void setNoLabelVisible(bool on) override { noLabel = on; }
     void setBadgeToolTip(const std::string &t) override { toolTip = t; }
+    void showSelectInputHint() override { ++selectInputHints; }
 };
 
 class Cycle : public testing::Test {
@@ -242,7 +244,9 @@ TEST_F(Cycle, TicksWithoutAudioChangeNothing)
         audio.waiting = c.waiting;
         audio.spectrumResult = c.spectrum;
         audio.frame[160] = 1.0f;
+        state.recordChannel = kChannel;
         cycle.start();
+        state.recordChannel = c.channel; // lost or changed after Start
         for (int i = 0; i < 50; ++i)
             cycle.tick();
         EXPECT_EQ(state.bytesCollected, 0);
@@ -251,6 +255,23 @@ TEST_F(Cycle, TicksWithoutAudioChangeNothing)
         EXPECT_EQ(state.spectrumSum[160], 0.0f);
         EXPECT_TRUE(controls.timerEnabled);
         cycle.stop();
+    }
+}
+
+TEST_F(Cycle, StartWithoutALiveChannelShowsTheHintAndStartsNothing)
+{
+    for (uint32_t channel : {0u, 99u}) {
+        SCOPED_TRACE(channel);
+        state.recordChannel = channel;
+        controls.progressText = "96.60%";
+        controls.badge432 = true;
+        cycle.start();
+        EXPECT_EQ(controls.selectInputHints, channel == 0 ? 1 : 2);
+        EXPECT_TRUE(controls.startEnabled);
+        EXPECT_FALSE(controls.stopEnabled);
+        EXPECT_FALSE(controls.timerEnabled);
+        EXPECT_EQ(controls.progressText, "96.60%") << "the last result stays";
+        EXPECT_TRUE(controls.badge432);
     }
 }
 

@@ -19,10 +19,10 @@ TEST(AudioFormat, LevelSpans)
     EXPECT_EQ(secondsToSampleSpan(std::numeric_limits<float>::infinity(), 44100, 88200), 88200u);
 }
 
-TEST(AudioFormat, TheRingHoldsTwoSecondsAndAtLeastOneTransform)
+TEST(AudioFormat, TheRingHoldsSixSecondsAndAtLeastOneTransform)
 {
-    EXPECT_EQ(bufferSamples(44100), 88200u);
-    EXPECT_EQ(bufferSamples(8000), 32768u);
+    EXPECT_EQ(bufferSamples(44100), 264600u);
+    EXPECT_EQ(bufferSamples(5000), 32768u);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "EngineTestSupport.h"
 #include "PulseServer.h"
@@ -147,20 +149,55 @@ TEST_F(EnginePipeRecording, SpectrumTakesExactlyOneTransformOnlyWhenEnoughWaits)
 
 TEST_F(EnginePipeRecording, AFullBufferKeepsTheNewestAudio)
 {
-    // 2.5 s at 432 Hz, then 2.5 s at 440 Hz ending in a louder tenth of a
-    // second that shows when everything has arrived.
-    play(sineSamples(432, 0.5, 2.5));
-    std::vector<int16_t> second = sineSamples(440, 0.5, 2.5);
-    const std::vector<int16_t> loud = sineSamples(440, 0.9, 2.5);
+    // 3 s at 432 Hz, then 6.5 s at 440 Hz ending in a louder tenth of a
+    // second that shows when everything has arrived: 3.5 s more than the
+    // six-second ring holds.
+    play(sineSamples(432, 0.5, 3.0));
+    std::vector<int16_t> second = sineSamples(440, 0.5, 6.5);
+    const std::vector<int16_t> loud = sineSamples(440, 0.9, 6.5);
     std::copy(loud.end() - 4410, loud.end(), second.end() - 4410);
     play(second);
     ASSERT_GT(waitForLevel(handle, 0.85f), 0.85f);
 
     EXPECT_EQ(BASS_ChannelGetData(handle, nullptr, 0), kRingBytes);
+    ChannelInfo info{};
+    ASSERT_EQ(BASS_ChannelGetInfo(handle, &info), 1);
+    EXPECT_EQ(info.droppedBytes, 3.5 * 88200) << "the unread audio the ring overwrote";
     std::vector<float> spectrum = sentinelSpectrum();
     ASSERT_EQ(BASS_ChannelGetData(handle, spectrum.data(), ENGINE_DATA_SPECTRUM),
               ENGINE_SPECTRUM_BYTES);
     EXPECT_EQ(peakCell(spectrum), 327) << "the oldest audio kept is from the second tone";
+}
+
+// The sine source delivers its audio in blocks of 2 s. Taken at the
+// measurement tick's pace, a default measurement's 27 transforms (20.06 s)
+// come out whole: the ring never overwrites a block before it is read.
+TEST_F(EngineRecording, TwoSecondBlocksAreTakenWholeAtTheMeasurementsPace)
+{
+    PulseServer server({"module-sine-source source_name=sine rate=44100 frequency=432"});
+    ASSERT_TRUE(server.running()) << server.error();
+    const uint32_t handle = openAndStart("sine");
+    ASSERT_NE(handle, 0u) << BASS_ErrorGetCode();
+
+    const auto begin = std::chrono::steady_clock::now();
+    std::vector<float> spectrum = sentinelSpectrum();
+    int transforms = 0;
+    while (transforms < 27 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(40)) {
+        const uint32_t waiting = BASS_ChannelGetData(handle, nullptr, 0);
+        ASSERT_NE(waiting, ENGINE_DATA_FAILED) << BASS_ErrorGetCode();
+        if (waiting >= ENGINE_SPECTRUM_BYTES &&
+            BASS_ChannelGetData(handle, spectrum.data(), ENGINE_DATA_SPECTRUM) == ENGINE_SPECTRUM_BYTES)
+            ++transforms;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    ASSERT_EQ(transforms, 27);
+    ChannelInfo info{};
+    ASSERT_EQ(BASS_ChannelGetInfo(handle, &info), 1);
+    EXPECT_EQ(info.droppedBytes, 0u);
+    RecordProperty("audio_seconds_per_second", std::to_string(27 * 32768 / 44100.0 / seconds));
 }
 
 TEST_F(EngineRecording, AMonitorRecordsWhatAnOutputPlays)

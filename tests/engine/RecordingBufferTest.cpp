@@ -43,9 +43,11 @@ TEST(RecordingBuffer, OverflowKeepsTheNewestSamples)
 {
     struct Case {
         std::vector<size_t> writes; // sizes of successive writes of a running ramp
+        uint64_t dropped;           // samples overwritten unread
     };
-    // Small writes that overflow, and one write longer than the whole ring.
-    for (const Case &c : {Case{{5, 5, 5}}, Case{{3, 20}}, Case{{8, 8}}}) {
+    // Small writes that overflow, one write longer than the whole ring, and
+    // writes that just fill it.
+    for (const Case &c : {Case{{5, 5, 5}, 7}, Case{{3, 20}, 15}, Case{{8, 8}, 8}, Case{{4, 4}, 0}}) {
         RecordingBuffer buffer(8);
         int16_t next = 0;
         for (size_t count : c.writes) {
@@ -53,10 +55,25 @@ TEST(RecordingBuffer, OverflowKeepsTheNewestSamples)
             next = static_cast<int16_t>(next + count);
         }
         ASSERT_EQ(buffer.waiting(), 8u);
+        EXPECT_EQ(buffer.dropped(), c.dropped);
         std::vector<int16_t> out(8);
         ASSERT_TRUE(buffer.take(out.data(), 8));
         EXPECT_EQ(out, ramp(static_cast<int16_t>(next - 8), 8));
     }
+}
+
+TEST(RecordingBuffer, AudioTakenInTimeIsNeverCountedAsDropped)
+{
+    RecordingBuffer buffer(8);
+    std::vector<int16_t> out(6);
+    for (int16_t next = 0; next < 600; next = static_cast<int16_t>(next + 6)) {
+        buffer.write(ramp(next, 6).data(), 6);
+        ASSERT_TRUE(buffer.take(out.data(), 6));
+    }
+    EXPECT_EQ(buffer.dropped(), 0u);
+    buffer.write(ramp(0, 6).data(), 6);
+    buffer.write(ramp(6, 6).data(), 6);
+    EXPECT_EQ(buffer.dropped(), 4u) << "only the unread samples a write overwrote";
 }
 
 TEST(RecordingBuffer, NewestIgnoresWhatWasTakenAndTakesNothing)

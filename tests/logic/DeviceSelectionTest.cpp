@@ -17,8 +17,10 @@ struct RecordingDeviceControls : DeviceControls {
     int inputSelection = -1;
     bool inputListEnabled = true, switchChecked = false, hintVisible = false;
     int meterInterval = 0;
-    std::vector<std::string> reports;
+    std::string hintText = "Select Input please....";
+    std::vector<std::string> reports, losses;
 
+    void clearDevices() override { devices.clear(), deviceSelection = -1; }
     void addDevice(const std::string &name, int32_t number) override
     {
         devices.emplace_back(name, number);
@@ -35,6 +37,8 @@ struct RecordingDeviceControls : DeviceControls {
     void setInputListEnabled(bool on) override { inputListEnabled = on; }
     bool inputSwitchChecked() const override { return switchChecked; }
     void setHintVisible(bool on) override { hintVisible = on; }
+    void setHintText(const std::string &text) override { hintText = text; }
+    void recordingLost(const std::string &message) override { losses.push_back(message); }
     void setMeterTimerInterval(int ms) override { meterInterval = ms; }
     void report(const std::string &text) override { reports.push_back(text); }
 };
@@ -238,6 +242,114 @@ TEST_F(Selection, SwitchEnableFollowsTheBox)
         selection.switchEnable();
         EXPECT_EQ(controls.inputListEnabled, checked);
     }
+}
+
+// Following the server after start-up: the engine's change count tells
+// when to read the list again.
+class Following : public Selection {
+protected:
+    void SetUp() override
+    {
+        engine.devices = {{"Line", kEnabled}, {"Mic", kDefault}};
+        startUp();
+        engine.liveChannel = state.recordChannel;
+        engine.calls.clear();
+    }
+
+    using Listed = std::vector<std::pair<std::string, int32_t>>;
+};
+
+TEST_F(Following, NothingChangedAsksNothingButTheCount)
+{
+    for (int tick = 0; tick < 5; ++tick)
+        selection.followDevices();
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(controls.devices, (Listed{{"Line", 0}, {"Mic", 1}}));
+    EXPECT_TRUE(controls.losses.empty());
+}
+
+TEST_F(Following, ANewDeviceIsListedAndTheChoiceKept)
+{
+    engine.devices.push_back({"USB", kDefault}); // the new default does not take over
+    engine.devices[1].flags = kEnabled;
+    ++engine.deviceChanges;
+    selection.followDevices();
+    EXPECT_EQ(controls.devices, (Listed{{"Line", 0}, {"Mic", 1}, {"USB", 2}}));
+    EXPECT_EQ(controls.deviceSelection, 1);
+    EXPECT_TRUE(engine.calls.empty()) << "the open device stays open";
+    EXPECT_FALSE(controls.hintVisible);
+}
+
+TEST_F(Selection, WithNoChoiceANewDeviceOpensNothing)
+{
+    using Listed = std::vector<std::pair<std::string, int32_t>>;
+    engine.devices = {{"Line", kEnabled}};
+    startUp();
+    engine.calls.clear();
+    engine.devices.push_back({"USB", kDefault});
+    ++engine.deviceChanges;
+    selection.followDevices();
+    EXPECT_EQ(controls.devices, (Listed{{"Line", 0}, {"USB", 1}}));
+    EXPECT_EQ(controls.deviceSelection, -1);
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_TRUE(controls.hintVisible);
+}
+
+TEST_F(Following, ARecordingThatEndsOnItsOwnIsLostAndSaidSo)
+{
+    struct Case {
+        const char *name;
+        int error;
+        const char *reason;
+    };
+    for (const Case &c : {Case{"server", 2, "the sound server went away (error 2)"},
+                          Case{"device", 4, "the recording device went away (error 4)"}}) {
+        SCOPED_TRACE(c.name);
+        controls.clearDevices();
+        SetUp();
+        controls.losses.clear();
+        engine.liveChannel = 0;
+        engine.lossError = c.error;
+        selection.followDevices();
+        ASSERT_EQ(controls.losses.size(), 1u);
+        EXPECT_NE(controls.losses[0].find(c.reason), std::string::npos) << controls.losses[0];
+        EXPECT_EQ(engine.calls, (Calls{"Free"}));
+        EXPECT_EQ(state.recordChannel, 0u);
+        EXPECT_EQ(controls.deviceSelection, -1);
+        EXPECT_TRUE(controls.hintVisible);
+        EXPECT_EQ(controls.hintText, "Input lost: select input please....");
+        selection.followDevices();
+        EXPECT_EQ(controls.losses.size(), 1u) << "told once";
+    }
+}
+
+TEST_F(Following, AClosedChannelIsNotALoss)
+{
+    engine.liveChannel = 0;
+    engine.lossError = 6; // not a handle of a channel
+    selection.followDevices();
+    EXPECT_TRUE(controls.losses.empty());
+    EXPECT_EQ(controls.deviceSelection, 1);
+}
+
+TEST_F(Following, TheOpenDeviceLeavingTheListIsALoss)
+{
+    engine.devices[1].flags = kDisabled;
+    ++engine.deviceChanges;
+    selection.followDevices();
+    EXPECT_EQ(controls.devices, (Listed{{"Line", 0}}));
+    EXPECT_EQ(controls.losses.size(), 1u);
+    EXPECT_EQ(state.recordChannel, 0u);
+    EXPECT_EQ(controls.hintText, "Input lost: select input please....");
+}
+
+TEST_F(Following, AfterALossTheHintAsksForAnInputAgainOnceSomethingIsChosen)
+{
+    engine.liveChannel = 0;
+    selection.followDevices();
+    controls.selectDevice(-1);
+    selection.deviceChange();
+    EXPECT_EQ(controls.hintText, "Select Input please....");
 }
 
 } // namespace

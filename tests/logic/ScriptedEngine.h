@@ -34,6 +34,9 @@ struct ScriptedEngine : RecordingEngine {
     uint32_t rate = 44100;
     float level = 0.0f;
     bool levelFails = false;
+    uint32_t deviceChanges = 0;
+    uint32_t liveChannel = 0; // the channel whose query succeeds; 0 = none
+    int lossError = 2;        // the code a query of another channel fails with
 
     int recordGetDeviceInfo(uint32_t device, DeviceInfo *info) override
     {
@@ -101,7 +104,14 @@ struct ScriptedEngine : RecordingEngine {
         return 1;
     }
     int errorGetCode() override { return lastError; }
-    uint32_t channelGetData(uint32_t, void *, uint32_t) override { return 0xFFFFFFFF; }
+    uint32_t recordDeviceChanges() override { return deviceChanges; }
+    uint32_t channelGetData(uint32_t handle, void *, uint32_t) override
+    {
+        if (handle != 0 && handle == liveChannel)
+            return 0;
+        lastError = lossError;
+        return 0xFFFFFFFF;
+    }
     uint64_t channelSeconds2Bytes(uint32_t, double) override { return 0; }
 };
 

@@ -14,6 +14,7 @@ public:
     const char *recordGetInputName(int) override { return nullptr; }
     uint32_t recordGetInput(int, float *) override { return 0xFFFFFFFF; }
     int recordSetInput(int, uint32_t, float) override { return 0; }
+    uint32_t recordDeviceChanges() override { return 0; }
     uint32_t recordStart(uint32_t, uint32_t, uint32_t, void *, void *) override { return 0; }
     int channelGetInfo(uint32_t, ChannelInfo *) override { return 0; }
     int channelGetLevelEx(uint32_t, float *, float, uint32_t) override { return 0; }

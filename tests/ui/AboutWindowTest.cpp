@@ -76,7 +76,7 @@ TEST_F(AboutWindowTest, ControlsHaveTheirPlacesTextsAndLooks)
     };
     const Place places[] = {
         {"cmdOK", {5040, 5760, 1620, 345}, "Exit", {}},
-        {"cmdSysInfo", {5040, 5280, 1605, 345}, "support@velmora.example", {}},
+        {"cmdSysInfo", {5040, 5280, 1605, 345}, "help@vm.test", {}},
         {"Label1", {2400, 4800, 2175, 375}, "velmora.example", {255, 0, 0}},
         {"lblDisclaimer", {2400, 3960, 2175, 375}, "Velmora", {255, 0, 0}},
         {"lblDescription", {1920, 720, 3285, 330}, nullptr, {0, 0, 0}},
@@ -105,16 +105,17 @@ TEST_F(AboutWindowTest, ControlsHaveTheirPlacesTextsAndLooks)
     EXPECT_TRUE(control<QPushButton>(*about, "cmdOK")->isDefault());
 }
 
-// cmdSysInfo is left out: the support address is wider than its button in
-// any readable font, so its tooltip carries it whole.
+// The support address of the build's default fits its button; its tooltip
+// carries it whole for any longer address a build may set.
 TEST_F(AboutWindowTest, CaptionsShowWhole)
 {
     frmAbout *about = openAbout();
     ASSERT_NE(about, nullptr);
-    for (const char *name : {"lblVersion", "lblDescription", "Label1", "lblDisclaimer", "cmdOK"})
+    for (const char *name :
+         {"lblVersion", "lblDescription", "Label1", "lblDisclaimer", "cmdOK", "cmdSysInfo"})
         EXPECT_TRUE(captionFits(control<QWidget>(*about, name))) << name;
     EXPECT_EQ(control<QWidget>(*about, "cmdSysInfo")->toolTip(),
-              QStringLiteral("support@velmora.example"));
+              QStringLiteral("help@vm.test"));
 }
 
 TEST_F(AboutWindowTest, CreditsShowWholeAndCannotBeChanged)
@@ -221,7 +222,7 @@ TEST_F(AboutWindowTest, LinksOpenTheirAddressesEachTimeAndTheWindowStays)
     for (int round = 0; round < 2; ++round) {
         const QUrl mail = catcher.opened[round * 3];
         EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
-        EXPECT_EQ(mail.path(), QStringLiteral("support@velmora.example"));
+        EXPECT_EQ(mail.path(), QStringLiteral("help@vm.test"));
         EXPECT_EQ(QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                   QStringLiteral("(Informazioni - Assistenza Selvane )"));
         EXPECT_EQ(catcher.opened[round * 3 + 1], QUrl(QStringLiteral("http://www.velmora.example")));

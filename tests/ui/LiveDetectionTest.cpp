@@ -1,7 +1,7 @@
 // The program as a user runs it: the real window started up over the real
 // engine file, bound through the real binding, recording from a private
 // sound server.
-#include "WindowFixture.h"
+#include "LiveWindow.h"
 
 #include "AudioEngine.h"
 #include "EmbeddedEngineFile.h"
@@ -30,45 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using selvane::testing::PulseServer;
-
-std::string sineSource(const std::string &name, int hz)
-{
-    return "module-sine-source source_name=" + name + " rate=44100 frequency=" + std::to_string(hz);
-}
-
-// A started, shown window over the engine next to the test program.
-class LiveWindow {
-public:
-    LiveWindow() : engine(programFolder()), window(engine) {}
-
-    bool start()
-    {
-        if (!window.startUp(programFolder(), embeddedEngineFile()))
-            return false;
-        window.show();
-        return QTest::qWaitForWindowExposed(&window);
-    }
-
-    // Types the length into textSec, presses Start and waits (bounded) for
-    // the verdict, calling `feed` while it waits.
-    bool measure(const char *seconds, const std::function<void()> &feed = {})
-    {
-        control<QLineEdit>(window, "textSec")->setText(QLatin1String(seconds));
-        QTest::mouseClick(control<QPushButton>(window, "CmdStart"), Qt::LeftButton);
-        for (int waited = 0; waited < 20000 && window.timer1()->isEnabled(); waited += 50) {
-            if (feed)
-                feed();
-            QTest::qWait(50);
-        }
-        return !window.timer1()->isEnabled();
-    }
-
-    QString frequencyText() { return control<QLabel>(window, "labelFreq")->text(); }
-    bool shows(const char *name) { return !control<QWidget>(window, name)->isHidden(); }
-
-    AudioEngine engine;
-    fPitchDetector window;
-};
 
 struct VerdictCase {
     int hz;
@@ -162,6 +123,7 @@ TEST(LiveDetection, MetersFollowTheLevelAndStopWithTheDevice)
 
     server.kill();
     QTest::qWait(400);
+    EXPECT_EQ(cover->left(), 0.0f) << "the meters fall to rest";
     const float left = cover->left(), x1 = needle->x1();
     QTest::qWait(400);
     EXPECT_EQ(cover->left(), left);

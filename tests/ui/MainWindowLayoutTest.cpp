@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, FirstShowFocusesTextSecOnceComboInputIsDisabled)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget(), window.textSec());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
-    EXPECT_EQ(window.textSec()->text(), QStringLiteral("205"));
+    EXPECT_EQ(window.textSec()->text(), QStringLiteral("5")) << "typing replaces the 20";
 }
 
 TEST_F(MainWindowTest, FirstShowFocusesComboInputWhileItIsEnabled)

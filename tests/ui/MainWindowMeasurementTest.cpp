@@ -93,17 +93,70 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, MainWindowMeasures,
                          ::testing::Values(VerdictCase{160, "433.3006", true},
                                            VerdictCase{-1, "440", false}));
 
-TEST_F(MainWindowTest, StopEndsTheMeasurementAndResetsTheBar)
+// A shown window over a channel that always has audio waiting.
+class MeasuringWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.measurementCycle().applyStartupDefaults();
+    }
+
+    QPushButton *button(const char *name) { return control<QPushButton>(window, name); }
+
+    SteadyChannel audio{-1};
+    fPitchDetector window{audio};
+};
+
+// The Stop button and Esc run the same handler.
+TEST_F(MeasuringWindow, StopAndEscEndTheMeasurementAndResetTheBar)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "Stop");
+        QTest::mouseClick(button("CmdStart"), Qt::LeftButton);
+        ASSERT_TRUE(window.timer1()->isEnabled());
+        window.setProgressValue(8.0f);
+        if (escape)
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else
+            QTest::mouseClick(button("CmdStop"), Qt::LeftButton);
+        EXPECT_TRUE(button("CmdStart")->isEnabled());
+        EXPECT_FALSE(button("CmdStop")->isEnabled());
+        EXPECT_FALSE(window.timer1()->isEnabled());
+        EXPECT_EQ(control<QProgressBar>(window, "ProgBar")->value(), 0);
+    }
+}
+
+TEST_F(MeasuringWindow, EscWhileIdleChangesNothing)
+{
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(button("CmdStart")->isEnabled());
+    EXPECT_FALSE(window.timer1()->isEnabled());
+}
+
+TEST_F(MeasuringWindow, TheBarsToolTipSaysTheLengthAndHowFarItIs)
+{
+    QTest::mouseClick(button("CmdStart"), Qt::LeftButton);
+    auto *bar = control<QProgressBar>(window, "ProgBar");
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("Measuring 20 s: 0 %"));
+    for (int i = 0; i < 13; ++i)
+        window.measurementCycle().tick(); // 13 of 1,764,000 bytes' 27 transforms
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("Measuring 20 s: 48 %"));
+}
+
+TEST_F(MainWindowTest, StartWithoutARecordingChannelShowsTheHintAndStartsNothing)
 {
     showWindow();
     window.measurementCycle().applyStartupDefaults();
+    auto *hint = control<QLabel>(window, "Label4");
+    hint->setText(QStringLiteral("Input lost: select input please...."));
     QTest::mouseClick(control<QPushButton>(window, "CmdStart"), Qt::LeftButton);
-    window.setProgressValue(8.0f);
-    QTest::mouseClick(control<QPushButton>(window, "CmdStop"), Qt::LeftButton);
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_EQ(hint->text(), QStringLiteral("Select Input please...."));
     EXPECT_TRUE(control<QPushButton>(window, "CmdStart")->isEnabled());
-    EXPECT_FALSE(control<QPushButton>(window, "CmdStop")->isEnabled());
     EXPECT_FALSE(window.timer1()->isEnabled());
-    EXPECT_EQ(control<QProgressBar>(window, "ProgBar")->value(), 0);
+    EXPECT_TRUE(control<QProgressBar>(window, "ProgBar")->isHidden());
 }
 
 struct BarCase {

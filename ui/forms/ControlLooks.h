@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QComboBox>
 #include <QLabel>
 
 namespace selvane {
@@ -13,5 +14,10 @@ void setUpLabel(QLabel *label, const QString &caption, Qt::Alignment alignment, 
 
 // The text colour of any control kind: labels, fields, lists, buttons.
 void setTextColour(QWidget *control, const QColor &colour);
+
+// A drop-down list whose list opens below the field, in the field's colours
+// (some styles open it over the field, in the desktop's colours). Call it
+// after the field's colours are set.
+void setDropDownLook(QComboBox *list);
 
 } // namespace selvane

@@ -41,7 +41,13 @@ void LevelMeters::tick(uint32_t channel)
     float level = 0.0f;
     if (engine_.channelGetLevelEx(channel, &level, kLevelSpanSeconds, kLevelMonoKeepData) == 0)
         return;
+    show(level);
+}
 
+void LevelMeters::rest() { show(0.0f); }
+
+void LevelMeters::show(float level)
+{
     controls_.setCoverLeft(static_cast<float>(static_cast<double>(controls_.coverWidth()) * level));
 
     const float angle = static_cast<float>((static_cast<double>(level) - 0.5) * kRadiansPerLevel);

@@ -18,8 +18,12 @@ public:
     // Reads the level of `channel` without taking audio; a failed read leaves
     // both meters where they are.
     void tick(uint32_t channel);
+    // Both meters at level 0: the recording is gone.
+    void rest();
 
 private:
+    void show(float level);
+
     RecordingEngine &engine_;
     MeterControls &controls_;
 };

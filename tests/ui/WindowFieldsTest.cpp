@@ -1,0 +1,68 @@
+// The main window's fields as the user meets them: the device list's
+// drop-down, and the settings fields under a locale with a decimal comma.
+#include "WindowFixture.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace selvane::test {
+namespace {
+
+TEST_F(MainWindowTest, TheDeviceListOpensBelowTheFieldInItsColours)
+{
+    window.addDevice("Line in", 0);
+    window.addDevice("Monitor of Speakers", 1);
+    window.selectDevice(1);
+    showWindow();
+    QComboBox *devices = window.comboDevice();
+    devices->showPopup();
+    QWidget *popup = devices->view()->window();
+    ASSERT_TRUE(waitFor([&] { return popup->isVisible(); }));
+    const int fieldBottom = devices->mapToGlobal(QPoint(0, devices->height())).y();
+    EXPECT_GE(popup->geometry().top(), fieldBottom - 1) << "not over the field";
+
+    const QPalette colours = devices->view()->palette();
+    EXPECT_EQ(colours.color(QPalette::Base), QColor(64, 64, 64));
+    EXPECT_EQ(colours.color(QPalette::Text), QColor(255, 255, 128));
+    EXPECT_EQ(colours.color(QPalette::Base), devices->palette().color(QPalette::Base));
+    devices->hidePopup();
+}
+
+// The window reads numbers with the user's locale's separators.
+class GermanWindow : public ::testing::Test {
+protected:
+    GermanWindow() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    ~GermanWindow() override { QLocale::setDefault(QLocale::c()); }
+
+    NoRecording audio;
+    fPitchDetector window{audio};
+};
+
+TEST_F(GermanWindow, SettingsFieldsTakeTheDecimalComma)
+{
+    struct Case {
+        const char *text;
+        bool red;
+        float seconds; // captureSeconds afterwards; the number's whole part counts
+    };
+    const Case lengths[] = {{"2,5", false, 2.0f}, {"1.000", false, 1.0f},
+                            {"0,5", true, 1.0f},  {"2,5,5", true, 1.0f},
+                            {"20", false, 20.0f}};
+    QLineEdit *textSec = window.textSec();
+    for (const Case &c : lengths) {
+        textSec->setText(QLatin1String(c.text));
+        EXPECT_EQ(textSec->palette().color(QPalette::Text) == QColor(255, 0, 0), c.red) << c.text;
+        EXPECT_EQ(window.detectorState().captureSeconds, c.seconds) << c.text;
+    }
+
+    QLineEdit *scale = window.textBinLevelScale();
+    for (auto [text, red] : {std::pair{"1,5", false}, std::pair{"0,05", true}, std::pair{"x", true}}) {
+        scale->setText(QLatin1String(text));
+        EXPECT_EQ(scale->palette().color(QPalette::Text) == QColor(255, 0, 0), red) << text;
+    }
+}
+
+} // namespace
+} // namespace selvane::test
