@@ -1,12 +1,17 @@
 #include "AudioEngine.h"
 #include "EmbeddedEngineFile.h"
+#include "InformationOptions.h"
 #include "ProgramFolder.h"
 #include "fPitchDetector.h"
 
 #include <QApplication>
 
+#include <iostream>
+
 int main(int argc, char *argv[])
 {
+    if (const auto status = selvane::answerInformationOptions(argc, argv, std::cout))
+        return *status;
     QApplication app(argc, argv);
     // Bound from the program's own folder at the first call, after start-up
     // has put the engine file there.
