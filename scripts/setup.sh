@@ -15,7 +15,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth
+  pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth file
   # picture sources
   librsvg2-bin
   # spreading an analysis over machines (the README's recipe and its test)

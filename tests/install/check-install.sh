@@ -30,7 +30,29 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/selvane" --hel
   fail "selvane --help shows no usage"
 "$prefix/bin/selvane-analyze" --version | grep -q '^selvane-analyze ' || fail "selvane-analyze --version"
 
-# Desktop integration, where the build has it.
+# Desktop integration: one desktop entry and metainfo under the same
+# reverse-DNS id, valid, with icons named after it at every size.
+desktop=("$prefix"/share/applications/*.desktop)
+[[ ${#desktop[@]} == 1 && -f ${desktop[0]} ]] || fail "not one desktop entry: ${desktop[*]}"
+id=$(basename "${desktop[0]}" .desktop)
+[[ $id =~ ^[a-z0-9-]+(\.[a-z0-9-]+)+\.[A-Za-z0-9]+$ ]] || fail "desktop id $id is not reverse DNS"
+[[ -f $prefix/share/metainfo/$id.metainfo.xml ]] || fail "no metainfo for $id"
+grep -qx "Icon=$id" "${desktop[0]}" || fail "the desktop entry names another icon"
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+  [[ -f $icon ]] || fail "no $size px icon"
+  [[ $(file -b "$icon") == "PNG image data, $size x $size,"* ]] || fail "$icon is not $size px"
+done
+[[ -f $prefix/share/icons/hicolor/scalable/apps/$id.svg ]] || fail "no scalable icon"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "${desktop[0]}" || fail "desktop-file-validate"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net --no-color "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
+    fail "appstreamcli validate"
+fi
+
+# Every manual page.
 for man in "$source"/docs/man/*.1; do
   [[ -e $man ]] || continue
   [[ -f $prefix/share/man/man1/$(basename "$man") ]] || fail "man page $(basename "$man") not installed"
