@@ -13,6 +13,7 @@ std::string_view reasonKeyword(FailureReason reason)
     case FailureReason::CorruptStream: return "corrupt stream";
     case FailureReason::Empty: return "empty";
     case FailureReason::AnalysisFailed: return "analysis failed";
+    case FailureReason::Cancelled: return "cancelled";
     }
     return "analysis failed";
 }

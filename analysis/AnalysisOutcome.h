@@ -19,6 +19,7 @@ enum class FailureReason {
     CorruptStream,    // the audio stream fails to decode, or ends before its declared end
     Empty,            // no audio samples to analyse
     AnalysisFailed,   // anything else (out of memory)
+    Cancelled,        // stopped on request before the end
 };
 
 // The reason as the outputs name it: "missing", "not audio", "corrupt stream", ...

@@ -1,5 +1,7 @@
 #include "AudioInputs.h"
 
+#include "NaturalOrder.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -76,8 +78,9 @@ std::vector<InputFile> collectInputs(const std::vector<fs::path> &arguments)
         }
         std::vector<InputFile> found;
         walkFolder(argument, found);
-        std::sort(found.begin(), found.end(),
-                  [](const InputFile &a, const InputFile &b) { return a.path < b.path; });
+        std::sort(found.begin(), found.end(), [](const InputFile &a, const InputFile &b) {
+            return naturalPathLess(a.path, b.path);
+        });
         if (found.empty())
             found.push_back({argument, Failure{FailureReason::Empty, "no audio files in the folder"}});
         inputs.insert(inputs.end(), std::make_move_iterator(found.begin()),

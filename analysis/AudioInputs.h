@@ -21,7 +21,8 @@ bool hasAudioExtension(const std::filesystem::path &path);
 
 // The files the command line names, in its order. A named file stays as it
 // is, audio or not, so that a wrong one is reported. A folder becomes the
-// audio files below it, recursively and sorted by path; other files, hidden
+// audio files below it, recursively and sorted by path in natural order
+// ("t2" before "t10", see NaturalOrder.h); other files, hidden
 // entries (names starting with ".") and links to folders are passed over.
 std::vector<InputFile> collectInputs(const std::vector<std::filesystem::path> &arguments);
 

@@ -5,6 +5,7 @@
 
 #include "ReferenceSearch.h"
 
+#include <algorithm>
 #include <new>
 
 namespace selvane::analysis {
@@ -16,8 +17,21 @@ const NoteTable &noteTable()
     return table;
 }
 
+constexpr double kDecodedRate = 44100.0; // Hz of the samples the decoder hands out
+
+// The seconds the analysis will decode: the source's length, or less when
+// a capture length ends it earlier; 0 when the source does not tell.
+double expectedSeconds(const SourceInfo &source, const AnalysisOptions &options)
+{
+    double seconds = source.durationSeconds.value_or(0.0);
+    if (options.captureSeconds && seconds > 0.0)
+        seconds = std::min(seconds, options.offsetSeconds + *options.captureSeconds);
+    return seconds;
+}
+
 AnalysisOutcome decodeAndAnalyse(ByteSource &bytes, const std::string &nameHint,
-                                 const AnalysisOptions &options, SpectrumTransform &transform)
+                                 const AnalysisOptions &options, SpectrumTransform &transform,
+                                 const ProgressReport &report)
 {
     auto opened = AudioDecoder::open(bytes, nameHint);
     if (auto *failure = std::get_if<Failure>(&opened))
@@ -25,9 +39,22 @@ AnalysisOutcome decodeAndAnalyse(ByteSource &bytes, const std::string &nameHint,
     AudioDecoder &decoder = *std::get<std::unique_ptr<AudioDecoder>>(opened);
 
     SpectrumAccumulator accumulator(transform, options);
-    if (auto failure = decoder.decode(
-            [&](std::span<const int16_t> samples) { return accumulator.consume(samples); }))
+    DecodeProgress progress{0.0, expectedSeconds(decoder.source(), options)};
+    uint64_t samplesDecoded = 0;
+    bool cancelled = false;
+    auto consume = [&](std::span<const int16_t> samples) {
+        samplesDecoded += samples.size();
+        progress.secondsDecoded = static_cast<double>(samplesDecoded) / kDecodedRate;
+        if (report && !report(progress)) {
+            cancelled = true;
+            return false;
+        }
+        return accumulator.consume(samples);
+    };
+    if (auto failure = decoder.decode(consume))
         return *failure;
+    if (cancelled)
+        return Failure{FailureReason::Cancelled, "stopped before the end"};
     accumulator.finish();
     if (!accumulator.sawAudio())
         return Failure{FailureReason::Empty, options.offsetSeconds > 0.0
@@ -48,23 +75,24 @@ AnalysisOutcome decodeAndAnalyse(ByteSource &bytes, const std::string &nameHint,
 } // namespace
 
 AnalysisOutcome analyseBytes(ByteSource &bytes, const std::string &nameHint,
-                             const AnalysisOptions &options, SpectrumTransform &transform)
+                             const AnalysisOptions &options, SpectrumTransform &transform,
+                             const ProgressReport &report)
 {
     try {
-        return decodeAndAnalyse(bytes, nameHint, options, transform);
+        return decodeAndAnalyse(bytes, nameHint, options, transform, report);
     } catch (const std::bad_alloc &) {
         return Failure{FailureReason::AnalysisFailed, "out of memory"};
     }
 }
 
 AnalysisOutcome analyseFile(const std::filesystem::path &path, const AnalysisOptions &options,
-                            SpectrumTransform &transform)
+                            SpectrumTransform &transform, const ProgressReport &report)
 {
     auto opened = FileByteSource::open(path);
     if (auto *failure = std::get_if<Failure>(&opened))
         return *failure;
     return analyseBytes(*std::get<std::unique_ptr<FileByteSource>>(opened),
-                        path.filename().string(), options, transform);
+                        path.filename().string(), options, transform, report);
 }
 
 } // namespace selvane::analysis

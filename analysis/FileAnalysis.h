@@ -2,6 +2,7 @@
 
 #include "AnalysisOptions.h"
 #include "AnalysisOutcome.h"
+#include "AnalysisProgress.h"
 #include "ByteSource.h"
 
 #include "SpectrumTransform.h"
@@ -17,12 +18,14 @@ constexpr float kAnalysisBinWidth = static_cast<float>(44100.0 / 16385);
 // Decodes the input, sums the spectra of its audio as the measurement tick
 // does and runs the reference search on the sum: the live measurement's
 // analysis on a file. Never throws; every failure comes back as a value.
-// `transform` is used on the calling thread only.
+// `transform` is used on the calling thread only; `report`, when given,
+// hears how far decoding has come and may cancel.
 AnalysisOutcome analyseBytes(ByteSource &bytes, const std::string &nameHint,
-                             const AnalysisOptions &options, SpectrumTransform &transform);
+                             const AnalysisOptions &options, SpectrumTransform &transform,
+                             const ProgressReport &report = {});
 
 // The same for a file on disk, opened read-only.
 AnalysisOutcome analyseFile(const std::filesystem::path &path, const AnalysisOptions &options,
-                            SpectrumTransform &transform);
+                            SpectrumTransform &transform, const ProgressReport &report = {});
 
 } // namespace selvane::analysis

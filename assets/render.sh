@@ -36,6 +36,15 @@ for s in 32 16; do
     -strip "${nodate[@]}" "PNG8:ear-$s.png"
 done
 
+# desktop icon for the hicolor theme: full colour at every size (16 px from
+# the simplified drawing); the SVG itself is installed as the scalable icon
+for s in 16 22 24 32 48 64 128 256; do
+  drawing="$src/ear.svg"
+  ((s > 16)) || drawing="$src/ear-16.svg"
+  rsvg-convert -w "$s" -h "$s" "$drawing" -o "$tmp/icon.png"
+  convert "$tmp/icon.png" -strip "${nodate[@]}" "icons/selvane-$s.png"
+done
+
 # plain renders
 rsvg-convert "$src/edgewise.svg"   -o edgewise.png
 rsvg-convert "$src/vu_dial.svg"    -o vu_dial.png
@@ -47,6 +56,6 @@ rsvg-convert "$src/badge.svg" -o badge432.png
 rsvg-convert -s "$src/badge_blank.css" "$src/badge.svg" -o badge_blank.png
 
 for f in background.jpg ear-32.png ear-16.png edgewise.png vu_dial.png stop_face.png \
-         badge432.png badge_blank.png about_icon.png; do
+         badge432.png badge_blank.png about_icon.png icons/selvane-*.png; do
   identify -format "%f %wx%h\n" "$f"
 done

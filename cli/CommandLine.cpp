@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <thread>
@@ -44,14 +45,32 @@ bool isCaptureLength(double value)
     return value <= std::numeric_limits<float>::max() && static_cast<float>(value) > 0.0f;
 }
 
-const char *const kDescription =
-    "Tells whether music in audio files is tuned to A = 432 Hz rather than 440 Hz, "
-    "with the analysis of Selvane's live measurement. Folders are searched for audio "
-    "files recursively.";
+// The help, laid out for people; the README's usage block is the same text.
+const char *const kHelp =
+    "Usage: selvane-analyze [OPTIONS] PATH...\n"
+    "       selvane-analyze [OPTIONS] --files-from FILE [PATH...]\n"
+    "\n"
+    "Tells whether music in audio files is tuned to A = 432 Hz rather than 440 Hz,\n"
+    "with the analysis of Selvane's live measurement.\n"
+    "\n"
+    "  PATH               audio files and folders; folders are searched recursively\n"
+    "  --seconds S        analyse only the first S seconds, as a live measurement of\n"
+    "                     that length would (default: the whole file)\n"
+    "  --offset S         skip the first S seconds of each file (an intro)\n"
+    "  -j, --jobs N       files analysed at the same time (default: the number of cores)\n"
+    "  --json             one JSON object per line\n"
+    "  --csv              comma-separated values with a header row\n"
+    "  --files-from FILE  also analyse the paths listed in FILE, one per line\n"
+    "                     (- reads standard input)\n"
+    "  -0, --null         the list's paths end in NUL characters, as find -print0 writes\n"
+    "  -q, --quiet        no progress bar and no warnings; errors still show\n"
+    "  -h, --help         this help\n"
+    "  --version          the program's version\n"
+    "\n"
+    "Exit status: 0 when every file was analysed, 1 when some failed, 2 when the\n"
+    "arguments are wrong.\n";
 
-const char *const kFooter =
-    "Exit status: 0 when every file was analysed, 1 when some failed, 2 when the "
-    "arguments are wrong.";
+constexpr const char *kProgram = "selvane-analyze";
 
 } // namespace
 
@@ -64,10 +83,9 @@ std::variant<ProgramOptions, int> parseCommandLine(int argc, const char *const *
     double seconds = 0.0;
     bool json = false, csv = false;
 
-    CLI::App app(kDescription, "selvane-analyze");
-    app.footer(kFooter);
-    app.set_version_flag("--version", "selvane-analyze " SELVANE_VERSION);
-    app.add_option("paths", paths, "Audio files and folders to analyse")->required();
+    CLI::App app("", kProgram);
+    app.set_version_flag("--version", std::string(kProgram) + " " SELVANE_VERSION);
+    app.add_option("paths", paths, "Audio files and folders to analyse");
     auto *secondsOption =
         app.add_option("--seconds", seconds,
                        "Analyse only the first SECONDS, as a live measurement of that length "
@@ -79,12 +97,24 @@ std::variant<ProgramOptions, int> parseCommandLine(int argc, const char *const *
         ->check(CLI::Range(1u, kMostJobs));
     auto *jsonFlag = app.add_flag("--json", json, "One JSON object per line");
     app.add_flag("--csv", csv, "Comma-separated values with a header row")->excludes(jsonFlag);
+    auto *filesFrom = app.add_option("--files-from", options.filesFrom, "More paths, from FILE");
+    app.add_flag("-0,--null", options.nulSeparated, "The list's paths end in NUL")->needs(filesFrom);
+    app.add_flag("-q,--quiet", options.quiet, "No progress bar and no warnings");
 
     try {
         app.parse(argc, argv);
+        if (paths.empty() && !options.filesFrom)
+            throw CLI::ValidationError("no files or folders given");
+    } catch (const CLI::CallForHelp &) {
+        std::cout << kHelp;
+        return 0;
+    } catch (const CLI::CallForVersion &) {
+        std::cout << app.version() << '\n';
+        return 0;
     } catch (const CLI::ParseError &error) {
-        const int status = app.exit(error);
-        return status == 0 ? 0 : kExitWrongArguments;
+        std::cerr << kProgram << ": " << error.what() << '\n'
+                  << "Try '" << kProgram << " --help' for more information.\n";
+        return kExitWrongArguments;
     }
 
     options.paths.assign(paths.begin(), paths.end());

@@ -3,6 +3,8 @@
 #include "AnalysisOptions.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -17,6 +19,12 @@ enum class OutputFormat { Text, Json, Csv };
 
 struct ProgramOptions {
     std::vector<std::filesystem::path> paths; // files and folders, in command-line order
+    // A file listing more paths, one per line (or NUL-separated); "-" is
+    // standard input. They follow those of the command line.
+    std::optional<std::string> filesFrom;
+    bool nulSeparated = false;
+    // No progress bar and no per-file warnings; errors still show.
+    bool quiet = false;
     analysis::AnalysisOptions analysis;
     OutputFormat format = OutputFormat::Text;
     unsigned jobs = 1; // worker threads, >= 1
@@ -24,7 +32,8 @@ struct ProgramOptions {
 
 // The options of a run, or the status to exit with at once: 0 after
 // --help or --version, kExitWrongArguments after a usage error. Help goes to
-// standard output, usage errors to standard error.
+// standard output, usage errors to standard error, each starting with
+// "selvane-analyze: ".
 std::variant<ProgramOptions, int> parseCommandLine(int argc, const char *const *argv);
 
 } // namespace selvane::cli

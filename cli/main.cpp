@@ -2,6 +2,7 @@
 
 #include "BatchAnalysis.h"
 #include "CommandLine.h"
+#include "FileList.h"
 #include "ProgressBar.h"
 #include "ResultWriter.h"
 
@@ -22,6 +23,15 @@ std::unique_ptr<cli::ResultWriter> makeWriter(cli::OutputFormat format)
     return cli::makeTextWriter(std::cout);
 }
 
+// "3/10 song.flac": the input under way, by its place and file name.
+std::string progressLabel(const std::vector<analysis::InputFile> &inputs, size_t current)
+{
+    if (current >= inputs.size())
+        return std::to_string(inputs.size()) + "/" + std::to_string(inputs.size());
+    return std::to_string(current + 1) + "/" + std::to_string(inputs.size()) + " " +
+           cli::printablePath(inputs[current].path.filename());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -29,14 +39,25 @@ int main(int argc, char **argv)
     auto parsed = cli::parseCommandLine(argc, argv);
     if (const int *status = std::get_if<int>(&parsed))
         return *status;
-    const cli::ProgramOptions &options = std::get<cli::ProgramOptions>(parsed);
+    cli::ProgramOptions &options = std::get<cli::ProgramOptions>(parsed);
+    if (options.filesFrom) {
+        std::string error;
+        auto listed = cli::readFileList(*options.filesFrom, options.nulSeparated, &error);
+        if (!error.empty()) {
+            std::cerr << "selvane-analyze: " << error << '\n';
+            return cli::kExitWrongArguments;
+        }
+        options.paths.insert(options.paths.end(), listed.begin(), listed.end());
+    }
 
     const std::vector<analysis::InputFile> inputs = analysis::collectInputs(options.paths);
     const auto writer = makeWriter(options.format);
     bool anyFailed = false;
     {
-        cli::ProgressBar progress(std::cerr, inputs.size(),
-                                  inputs.size() > 1 && ::isatty(STDERR_FILENO));
+        cli::ProgressBar progress(std::cerr, STDERR_FILENO,
+                                  !options.quiet && !inputs.empty() &&
+                                      cli::ProgressBar::suitsTerminal(STDERR_FILENO));
+        progress.update(0.0, progressLabel(inputs, 0));
         analysis::BatchCallbacks callbacks;
         callbacks.deliver = [&](size_t index, const analysis::AnalysisOutcome &outcome) {
             progress.hide();
@@ -49,7 +70,9 @@ int main(int argc, char **argv)
             }
             progress.show();
         };
-        callbacks.progress = [&](size_t finished) { progress.update(finished); };
+        callbacks.progress = [&](const analysis::BatchProgress &batch) {
+            progress.update(batch.fraction, progressLabel(inputs, batch.current));
+        };
         analysis::analyseBatch(inputs, options.analysis, options.jobs, callbacks);
     }
 

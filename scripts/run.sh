@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Selvane.
+# Sets up, builds and starts Selvane. Builds the programs only (no tests, no
+# benchmarks), so `cmake --install build` works afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)" --target selvane
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSELVANE_BUILD_TESTS=OFF -DSELVANE_BUILD_BENCHMARKS=OFF
+cmake --build build -j"$(nproc)"
 exec build/bin/selvane

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # build
-  build-essential cmake pkg-config clang libclang-rt-14-dev
+  # build (ccache: scripts/test.sh uses it to cut rebuilds)
+  build-essential cmake pkg-config clang libclang-rt-14-dev ccache
   # window
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-crosextra-caladea
   # audio engine
@@ -15,11 +15,15 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth
+  pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth file
   # driving the real window under Xvfb by hand
   xdotool
   # picture sources
   librsvg2-bin
+  # spreading an analysis over machines (the README's recipe and its test)
+  parallel
+  # packaging: the Debian package, desktop entry and AppStream checks
+  debhelper lintian devscripts appstream desktop-file-utils
 )
 
 missing=()

@@ -5,6 +5,13 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 
 bash scripts/setup.sh
+# ccache, when present, makes a rebuild of unchanged sources nearly free,
+# for every build below (CMake takes the launchers from the environment);
+# the base folder makes paths relative, so other clones share the cache.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_BUILD_TESTS=ON -DSELVANE_BUILD_BENCHMARKS=ON
 cmake --build "$build" -j"$(nproc)"
 # Widget tests draw offscreen; sound tests start their own private servers.

@@ -1,10 +1,13 @@
 // Turning the command line's paths into the files to analyse.
 
 #include "AudioInputs.h"
+#include "NaturalOrder.h"
 #include "TestAudio.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <unistd.h>
 
@@ -58,19 +61,61 @@ TEST(AudioInputs, AFolderWithoutAudioIsAFailure)
     EXPECT_EQ(inputs[0].failure->reason, FailureReason::Empty);
 }
 
+// Root lists folders whatever their permissions, so the listing runs as an
+// ordinary user.
 TEST(AudioInputs, AnUnreadableSubfolderIsReportedAndTheRestKept)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root lists folders whatever their permissions";
     testaudio::TempFolder temp;
     touch(temp / "music" / "a.wav");
     touch(temp / "music" / "locked" / "b.wav");
+    fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(temp / "music", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(temp / "music" / "locked", fs::perms::none);
-    const auto inputs = collectInputs({temp / "music"});
+    const std::vector<std::string> expected = {(temp / "music/a.wav").string(),
+                                               (temp / "music/locked").string() + " (failed)"};
+    std::string why;
+    EXPECT_TRUE(selvane::testing::runUnprivileged(
+        [&] {
+            const auto found = pathsOf(collectInputs({temp / "music"}));
+            if (found != expected)
+                std::fprintf(stderr, "found %s\n", ::testing::PrintToString(found).c_str());
+            return found == expected;
+        },
+        &why))
+        << why;
     fs::permissions(temp / "music" / "locked", fs::perms::owner_all);
-    EXPECT_EQ(pathsOf(inputs), (std::vector<std::string>{(temp / "music/a.wav").string(),
-                                                         (temp / "music/locked").string() +
-                                                             " (failed)"}));
+}
+
+TEST(AudioInputs, FolderContentsComeInNaturalOrder)
+{
+    testaudio::TempFolder temp;
+    for (const char *name : {"t10.wav", "t2.wav", "t1.wav", "disc 10/a.wav", "disc 9/a.wav", "T3.wav"})
+        touch(temp / name);
+    EXPECT_EQ(pathsOf(collectInputs({temp.path()})),
+              (std::vector<std::string>{(temp / "T3.wav").string(), (temp / "disc 9/a.wav").string(),
+                                        (temp / "disc 10/a.wav").string(), (temp / "t1.wav").string(),
+                                        (temp / "t2.wav").string(), (temp / "t10.wav").string()}));
+}
+
+TEST(NaturalOrder, NumbersCompareByValueAndTheOrderIsTotal)
+{
+    struct Case {
+        const char *a, *b;
+        int order;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"t2", "t10", -1},          {"t10", "t2", 1},        {"t10", "t10", 0},
+             {"track 9 b", "track 10 a", -1}, {"a", "b", -1},     {"a", "a1", -1},
+             {"a1b", "a1", 1},           {"t01", "t1", -1},       {"t1", "t01", 1},
+             {"t007", "t8", -1},         {"v1.10", "v1.9", 1},    {"99999999999999999999", "100000000000000000000", -1},
+             {"", "", 0},                {"", "0", -1},           {"B", "a", -1},
+         }) {
+        EXPECT_EQ(naturalCompare(c.a, c.b), c.order) << c.a << " vs " << c.b;
+    }
+    EXPECT_TRUE(naturalPathLess("album/x.wav", "album 2/a.wav")) << "folder by folder";
+    EXPECT_TRUE(naturalPathLess("a/t2.wav", "a/t10.wav"));
+    EXPECT_FALSE(naturalPathLess("a/t2.wav", "a/t2.wav"));
+    EXPECT_TRUE(naturalPathLess("a", "a/b"));
 }
 
 TEST(AudioInputs, ExtensionsAreMatchedInAnyCase)

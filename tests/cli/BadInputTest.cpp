@@ -4,6 +4,7 @@
 #include "AnalysisTestSupport.h"
 #include "ProgramRun.h"
 #include "TestAudio.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -173,16 +174,23 @@ INSTANTIATE_TEST_SUITE_P(
                 FailureReason::CorruptStream}),
     [](const auto &info) { return std::string(info.param.label); });
 
+// Root reads files whatever their permissions, so the analysis runs as an
+// ordinary user.
 TEST(BadInputs, UnreadableFileIsReportedAsSuch)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads files whatever their permissions";
     ta::TempFolder folder;
     ta::writeWav(folder / "locked.wav", std::vector<int16_t>(1000, 0), 44100, 1);
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::others_exec);
     fs::permissions(folder / "locked.wav", fs::perms::none);
-    const AnalysisOutcome outcome = testing::analyse(folder / "locked.wav");
-    ASSERT_TRUE(std::holds_alternative<Failure>(outcome));
-    EXPECT_EQ(std::get<Failure>(outcome).reason, FailureReason::Unreadable);
+    std::string why;
+    EXPECT_TRUE(selvane::testing::runUnprivileged(
+        [&] {
+            const AnalysisOutcome outcome = testing::analyse(folder / "locked.wav");
+            const auto *failure = std::get_if<Failure>(&outcome);
+            return failure && failure->reason == FailureReason::Unreadable;
+        },
+        &why))
+        << why;
 }
 
 // A concatenation list names other files to read; the analysis reads only

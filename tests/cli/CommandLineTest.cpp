@@ -164,7 +164,7 @@ TEST_F(Library, NothingReadIsChanged)
     }
 }
 
-TEST_F(Library, ProgressBarOnlyOnATerminalForSeveralFiles)
+TEST_F(Library, ProgressBarOnlyOnATerminal)
 {
     const std::vector<std::string> files = {album("1 tuned, \"432\".wav").string(),
                                             album("2 standard.wav").string()};
@@ -174,11 +174,71 @@ TEST_F(Library, ProgressBarOnlyOnATerminalForSeveralFiles)
 
     const auto terminal = analyze(files, ta::ErrorStream::Terminal);
     EXPECT_EQ(terminal.status, 0);
-    EXPECT_NE(terminal.err.find("2/2 files"), std::string::npos) << terminal.err;
+    EXPECT_NE(terminal.err.find("100%  done  2/2"), std::string::npos) << terminal.err;
     EXPECT_EQ(linesOf(terminal.out).size(), 2u);
 
+    // A single file shows how far its decoding has come, and its name.
     const auto single = analyze({files[0]}, ta::ErrorStream::Terminal);
-    EXPECT_EQ(single.err, "");
+    EXPECT_NE(single.err.find("1/1 1 tuned, \"432\".wav"), std::string::npos) << single.err;
+}
+
+TEST_F(Library, QuietOrADumbTerminalShowsNoBarButStillTheErrors)
+{
+    const std::vector<std::string> files = {album("2 standard.wav").string(),
+                                            album("4 broken.mp3").string()};
+    const std::string brokenError = "selvane-analyze: " + album("4 broken.mp3").string() + ": ";
+    for (const std::vector<std::string> &run :
+         {std::vector<std::string>{SELVANE_ANALYZE, "-q"}, std::vector<std::string>{SELVANE_ANALYZE, "--quiet"},
+          std::vector<std::string>{"/usr/bin/env", "TERM=dumb", SELVANE_ANALYZE}}) {
+        std::vector<std::string> argv = run;
+        argv.insert(argv.end(), files.begin(), files.end());
+        const auto result = ta::runProgram(argv, ta::ErrorStream::Terminal);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err.find('%'), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.rfind(brokenError, 0), 0u) << result.err;
+        EXPECT_EQ(linesOf(result.out).size(), 1u);
+    }
+}
+
+// find ... -print0 | selvane-analyze --files-from - -0: names with blanks,
+// quotes and new lines arrive whole; paths on the command line come first.
+TEST_F(Library, PathsFromStandardInputOrAListFile)
+{
+    const fs::path odd = folder / "new\nline.wav";
+    writeSine(odd, 432);
+    const std::string pipeline = "printf '%s\\0' \"$1\" \"$2\" | \"$0\" --json --files-from - -0 \"$3\"";
+    const auto fromStdin = ta::runProgram({"/bin/sh", "-c", pipeline, SELVANE_ANALYZE, odd.string(),
+                                           album("1 tuned, \"432\".wav").string(),
+                                           album("2 standard.wav").string()});
+    EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+    const auto lines = linesOf(fromStdin.out);
+    ASSERT_EQ(lines.size(), 3u) << fromStdin.out;
+    EXPECT_EQ(Json::parse(lines[0])["path"], album("2 standard.wav").string());
+    EXPECT_EQ(Json::parse(lines[1])["path"], odd.string());
+    EXPECT_EQ(Json::parse(lines[2])["path"], album("1 tuned, \"432\".wav").string());
+
+    std::ofstream(folder / "list.txt") << album("2 standard.wav").string() << "\n\n"
+                                       << (folder / "album").string() << "\n";
+    const auto fromFile = analyze({"--files-from", (folder / "list.txt").string()});
+    EXPECT_EQ(fromFile.status, 1) << "the folder holds a broken file";
+    EXPECT_EQ(linesOf(fromFile.out).size(), 4u) << fromFile.out;
+
+    const auto emptyList = ta::runProgram({"/bin/sh", "-c", "\"$0\" --files-from - </dev/null", SELVANE_ANALYZE});
+    EXPECT_EQ(emptyList.status, 0) << "an empty list is nothing to do";
+    EXPECT_EQ(emptyList.out, "");
+}
+
+TEST(CommandLine, FolderContentsInNaturalOrder)
+{
+    ta::TempFolder folder;
+    for (const char *name : {"t10.wav", "t2.wav", "t1.wav"})
+        writeSine(folder / name, 432, 0.2);
+    const auto run = analyze({"--csv", folder.path().string()});
+    const auto lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[1].rfind((folder / "t1.wav").string() + ",", 0), 0u);
+    EXPECT_EQ(lines[2].rfind((folder / "t2.wav").string() + ",", 0), 0u);
+    EXPECT_EQ(lines[3].rfind((folder / "t10.wav").string() + ",", 0), 0u);
 }
 
 TEST(CommandLine, FileNamesThatAreNotUtf8StillGiveValidJson)
@@ -217,12 +277,14 @@ TEST(CommandLine, WrongArgumentsExitTwo)
         {"--seconds", "1e39", "a.wav"},
         {"--offset", "-1", "a.wav"},
         {"--loud", "a.wav"},
+        {"-0", "a.wav"},
+        {"--files-from", "/nonexistent/list.txt"},
     };
     for (const auto &arguments : wrong) {
         const auto run = analyze(arguments);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err, "");
+        EXPECT_EQ(run.err.rfind("selvane-analyze: ", 0), 0u) << run.err;
     }
 }
 
@@ -231,7 +293,8 @@ TEST(CommandLine, HelpAndVersion)
     const auto help = analyze({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: selvane-analyze"), std::string::npos) << help.out;
-    for (const char *option : {"--seconds", "--offset", "--jobs", "--json", "--csv", "Exit status"})
+    for (const char *option : {"--seconds", "--offset", "--jobs", "--json", "--csv", "--files-from",
+                               "--null", "--quiet", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const auto version = analyze({"--version"});

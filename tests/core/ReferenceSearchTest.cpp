@@ -57,6 +57,12 @@ struct SearchCase {
     bool verdict;
 };
 
+// Names the case in ctest's list, where raw bytes would change between runs.
+void PrintTo(const SearchCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class Search : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(Search, FindsReference)

@@ -37,6 +37,12 @@ struct VerdictCase {
     bool is432;
 };
 
+// The test's name in ctest, stable between runs: "432 Hz".
+void PrintTo(const VerdictCase &c, std::ostream *out)
+{
+    *out << c.hz << " Hz";
+}
+
 class SineVerdict : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(SineVerdict, DefaultSourceMeasuredOverTwoSeconds)
@@ -58,7 +64,8 @@ TEST_P(SineVerdict, DefaultSourceMeasuredOverTwoSeconds)
 
 INSTANTIATE_TEST_SUITE_P(Sines, SineVerdict,
                          ::testing::Values(VerdictCase{432, "433.3006", true},
-                                           VerdictCase{440, "441.4011", false}));
+                                           VerdictCase{440, "441.4011", false}),
+                         [](const auto &info) { return std::to_string(info.param.hz) + "Hz"; });
 
 class MusicVerdict : public ::testing::TestWithParam<double> {};
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks the tree: programs in
+# bin/, the window program and its engine file together in lib/selvane/ with
+# bin/selvane a relative link, the desktop files, icons and man pages, and
+# the installed programs answering --version and --help without a display.
+# Usage: check-install.sh <build-dir> <source-dir>
+set -euo pipefail
+build=$1
+source=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "check-install: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/selvane-analyze lib/selvane/selvane; do
+  [[ -f $prefix/$f && -x $prefix/$f ]] || fail "$f is not an installed program"
+done
+[[ -f $prefix/lib/selvane/bass.dll ]] || fail "the engine file is not beside the program"
+[[ -L $prefix/bin/selvane ]] || fail "bin/selvane is not a link"
+[[ $(readlink "$prefix/bin/selvane") == ../lib/selvane/selvane ]] ||
+  fail "bin/selvane links to $(readlink "$prefix/bin/selvane"), not ../lib/selvane/selvane"
+stray=$(find "$prefix/bin" -mindepth 1 ! -name 'selvane*')
+[[ -z $stray ]] || fail "not a program in bin/: $stray"
+
+# Started through the link, without a display or Qt platform: no window opens.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/selvane" --version)
+[[ $out == "selvane "* ]] || fail "selvane --version said: $out"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/selvane" --help | grep -q '^Usage: selvane' ||
+  fail "selvane --help shows no usage"
+"$prefix/bin/selvane-analyze" --version | grep -q '^selvane-analyze ' || fail "selvane-analyze --version"
+
+# Desktop integration: one desktop entry and metainfo under the same
+# reverse-DNS id, valid, with icons named after it at every size.
+desktop=("$prefix"/share/applications/*.desktop)
+[[ ${#desktop[@]} == 1 && -f ${desktop[0]} ]] || fail "not one desktop entry: ${desktop[*]}"
+id=$(basename "${desktop[0]}" .desktop)
+[[ $id =~ ^[a-z0-9-]+(\.[a-z0-9-]+)+\.[A-Za-z0-9]+$ ]] || fail "desktop id $id is not reverse DNS"
+[[ -f $prefix/share/metainfo/$id.metainfo.xml ]] || fail "no metainfo for $id"
+grep -qx "Icon=$id" "${desktop[0]}" || fail "the desktop entry names another icon"
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+  [[ -f $icon ]] || fail "no $size px icon"
+  [[ $(file -b "$icon") == "PNG image data, $size x $size,"* ]] || fail "$icon is not $size px"
+done
+[[ -f $prefix/share/icons/hicolor/scalable/apps/$id.svg ]] || fail "no scalable icon"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "${desktop[0]}" || fail "desktop-file-validate"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net --no-color "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
+    fail "appstreamcli validate"
+fi
+
+# Every manual page.
+for man in "$source"/docs/man/*.1; do
+  [[ -e $man ]] || continue
+  [[ -f $prefix/share/man/man1/$(basename "$man") ]] || fail "man page $(basename "$man") not installed"
+done
+echo "check-install: tree ok"
