@@ -1,5 +1,7 @@
 #include "ResultWriter.h"
 
+#include "OutcomeText.h"
+
 #include <charconv>
 #include <initializer_list>
 #include <string_view>
@@ -43,7 +45,7 @@ public:
             const auto &source = result->source;
             const auto &tuning = result->tuning;
             row({field(path.string()), referenceLabel(result->reference),
-                 verdictLabel(result->verdict432), std::to_string(result->transforms),
+                 analysis::verdictLabel(result->verdict432), std::to_string(result->transforms),
                  number(result->secondsAnalysed), result->zeroPadded ? "true" : "false",
                  source.durationSeconds ? number(*source.durationSeconds) : "",
                  std::to_string(source.sampleRate), std::to_string(source.channels), "", "",

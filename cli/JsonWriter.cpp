@@ -1,5 +1,7 @@
 #include "ResultWriter.h"
 
+#include "OutcomeText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -39,7 +41,7 @@ Json resultObject(const std::string &path, const analysis::Analysis &result)
     object["path"] = path;
     object["reference"] = referenceNumber(result.reference);
     object["reference_text"] = referenceLabel(result.reference);
-    object["verdict"] = verdictLabel(result.verdict432);
+    object["verdict"] = analysis::verdictLabel(result.verdict432);
     object["transforms"] = result.transforms;
     object["seconds_analysed"] = result.secondsAnalysed;
     object["zero_padded"] = result.zeroPadded;

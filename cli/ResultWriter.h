@@ -27,18 +27,8 @@ std::unique_ptr<ResultWriter> makeJsonWriter(std::ostream &out);
 // A header row, then one row per input, for results and failures alike.
 std::unique_ptr<ResultWriter> makeCsvWriter(std::ostream &out);
 
-// The path with control characters shown as '?', so that it cannot break
-// the line or steer the terminal.
-std::string printablePath(const std::filesystem::path &path);
-
-// "<path>: <reason>: <detail>", one line.
-std::string failureLine(const std::filesystem::path &path, const analysis::Failure &failure);
-
 // The reference as the window's labelFreq shows it, with "." as separator.
 std::string referenceLabel(float reference);
-
-// "432" or "No432".
-const char *verdictLabel(bool verdict432);
 
 // A tuning figure as the outputs print it: fixed `decimals`, "." as
 // separator, never "-0.00".

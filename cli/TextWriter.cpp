@@ -1,8 +1,8 @@
 #include "ResultWriter.h"
 
 #include "DisplayText.h"
+#include "OutcomeText.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace selvane::cli {
@@ -19,8 +19,8 @@ public:
             return;
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f", result->secondsAnalysed);
-        out_ << printablePath(path) << ": " << referenceLabel(result->reference) << " Hz, "
-             << verdictLabel(result->verdict432) << ", " << seconds << " s analysed"
+        out_ << analysis::printablePath(path) << ": " << referenceLabel(result->reference) << " Hz, "
+             << analysis::verdictLabel(result->verdict432) << ", " << seconds << " s analysed"
              << (result->zeroPadded ? " (shorter than one transform, zero-padded)" : "") << ", "
              << tuningPhrase(result->tuning) << '\n';
     }
@@ -49,39 +49,14 @@ std::unique_ptr<ResultWriter> makeTextWriter(std::ostream &out)
     return std::make_unique<TextWriter>(out);
 }
 
-std::string printablePath(const std::filesystem::path &path)
-{
-    std::string text = path.string();
-    for (char &c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return text;
-}
-
-std::string failureLine(const std::filesystem::path &path, const analysis::Failure &failure)
-{
-    std::string line = printablePath(path) + ": " + std::string(reasonKeyword(failure.reason));
-    if (!failure.detail.empty())
-        line += ": " + failure.detail;
-    return line;
-}
-
 std::string referenceLabel(float reference)
 {
     return referenceText(reference, ".");
 }
 
-const char *verdictLabel(bool verdict432)
-{
-    return verdict432 ? "432" : "No432";
-}
-
 std::string tuningFigure(double value, int decimals)
 {
-    char text[64];
-    const auto written =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    std::string figure(text, written.ptr);
+    std::string figure = fixedText(value, decimals, ".");
     if (figure.starts_with('-') && figure.find_first_not_of("-0.") == std::string::npos)
         figure.erase(0, 1); // a value that rounds to zero has no sign
     return figure;

@@ -3,6 +3,7 @@
 #include "BatchAnalysis.h"
 #include "CommandLine.h"
 #include "FileList.h"
+#include "OutcomeText.h"
 #include "ProgressBar.h"
 #include "ResultWriter.h"
 
@@ -29,7 +30,7 @@ std::string progressLabel(const std::vector<analysis::InputFile> &inputs, size_t
     if (current >= inputs.size())
         return std::to_string(inputs.size()) + "/" + std::to_string(inputs.size());
     return std::to_string(current + 1) + "/" + std::to_string(inputs.size()) + " " +
-           cli::printablePath(inputs[current].path.filename());
+           analysis::printablePath(inputs[current].path.filename());
 }
 
 } // namespace
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
             std::cout.flush();
             if (const auto *failure = std::get_if<analysis::Failure>(&outcome)) {
                 anyFailed = true;
-                std::cerr << "selvane-analyze: " << cli::failureLine(inputs[index].path, *failure)
+                std::cerr << "selvane-analyze: " << analysis::failureLine(inputs[index].path, *failure)
                           << '\n';
             }
             progress.show();

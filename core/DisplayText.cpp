@@ -20,10 +20,15 @@ std::string withSeparator(const char *begin, const char *end,
 
 std::string percentText(double ratio, const std::string &decimalSeparator)
 {
+    return fixedText(ratio * 100.0, 2, decimalSeparator) + "%";
+}
+
+std::string fixedText(double value, int decimals, const std::string &decimalSeparator)
+{
     char text[400];
-    auto written = std::to_chars(text, text + sizeof text, ratio * 100.0,
-                                 std::chars_format::fixed, 2);
-    return withSeparator(text, written.ptr, decimalSeparator) + "%";
+    auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
+                                 decimals);
+    return withSeparator(text, written.ptr, decimalSeparator);
 }
 
 std::string referenceText(float reference, const std::string &decimalSeparator)

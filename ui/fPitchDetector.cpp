@@ -21,11 +21,16 @@ fPitchDetector::fPitchDetector(RecordingEngine &engine, QWidget *parent)
       cycle_(state_, engine, *this),
       devices_(engine, *this, state_),
       meters_(engine, *this),
+      files_(*this, *this),
       startupFailure_(reportStartupFailureAndExit),
       endProcess_([] { std::_Exit(0); })
 {
     buildWindow();
-    cycle_.setDecimalSeparator(QLocale().decimalPoint().toStdString());
+    const std::string decimalSeparator = QLocale().decimalPoint().toStdString();
+    cycle_.setDecimalSeparator(decimalSeparator);
+    files_.setDecimalSeparator(decimalSeparator);
+    setAcceptDrops(true);
+    noteTimer_.setSingleShot(true);
     connectUi();
 }
 
@@ -38,9 +43,10 @@ void fPitchDetector::connectUi()
     connect(timer1_, &FormTimer::tick, this, [this] { cycle_.tick(); });
     connect(timerVu_, &FormTimer::tick, this, [this] { meters_.tick(state_.recordChannel); });
     connect(timerDevices_, &FormTimer::tick, this, [this] { devices_.followDevices(); });
-    // Esc presses the hidden Stop button: it stops only while Stop is enabled.
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, cmdStop_,
-            &QPushButton::click);
+    connect(timerFiles_, &FormTimer::tick, this, [this] { files_.poll(); });
+    connect(&noteTimer_, &QTimer::timeout, this, &fPitchDetector::endNote);
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this,
+            &fPitchDetector::escape);
     connect(comboDevice_, &QComboBox::activated, this, [this] { devices_.deviceChange(); });
     connect(comboInput_, &QComboBox::activated, this, [this] { devices_.inputSwitch(); });
     connect(checkEnableInputSwitch_, &QCheckBox::clicked, this, [this] { devices_.switchEnable(); });
@@ -55,6 +61,16 @@ void fPitchDetector::connectUi()
 void fPitchDetector::showAbout()
 {
     frmAbout::showOver(this);
+}
+
+// Esc cancels a check of dropped files, or else presses the hidden Stop
+// button, which stops a measurement only while Stop is enabled.
+void fPitchDetector::escape()
+{
+    if (files_.running())
+        files_.cancel();
+    else
+        cmdStop_->click();
 }
 
 void fPitchDetector::showEvent(QShowEvent *event)

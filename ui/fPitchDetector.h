@@ -3,6 +3,8 @@
 #include "DetectorState.h"
 #include "DeviceControls.h"
 #include "DeviceSelection.h"
+#include "FileCheck.h"
+#include "FileCheckControls.h"
 #include "LevelMeters.h"
 #include "MeasurementControls.h"
 #include "MeasurementCycle.h"
@@ -11,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <QTimer>
 
 #include <cstddef>
 #include <filesystem>
@@ -43,7 +46,8 @@ class StretchedImage;
 class fPitchDetector : public QMainWindow,
                        public MeasurementControls,
                        public DeviceControls,
-                       public MeterControls {
+                       public MeterControls,
+                       public FileCheckControls {
     Q_OBJECT
 public:
     // `engine` gives every engine operation the window calls; it must
@@ -66,6 +70,7 @@ public:
 
     DetectorState &detectorState() { return state_; }
     MeasurementCycle &measurementCycle() { return cycle_; }
+    FileCheck &fileCheck() { return files_; }
 
     // The controls that start-up, device selection, the settings fields and
     // the meters work on.
@@ -78,6 +83,7 @@ public:
     FormTimer *timerVu() const { return timerVu_; }
     FormTimer *timer1() const { return timer1_; }
     FormTimer *timerDevices() const { return timerDevices_; } // follows the sound server
+    FormTimer *timerFiles() const { return timerFiles_; }
     QAction *mnuAbout() const { return mnuAbout_; }
     QAction *mnuExit() const { return mnuExit_; }
     QAction *mnuHelp() const { return mnuHelp_; }
@@ -142,9 +148,16 @@ public:
     void setNeedleX2(float twips) override;
     void setNeedleY2(float twips) override;
 
+    // FileCheckControls
+    void showNote(const std::string &text) override;
+    void setPollTimerEnabled(bool enabled) override;
+    void warn(const std::string &line) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildWindow();
@@ -163,12 +176,16 @@ private:
     void textSecChanged();
     void textBinLevelScaleChanged();
     QString measuringToolTip() const;
+    void escape();
+    void showHintText(const QString &text);
+    void endNote();
 
     RecordingEngine &engine_;
     DetectorState state_;
     MeasurementCycle cycle_;
     DeviceSelection devices_;
     LevelMeters meters_;
+    FileCheck files_;
     short exitAnswer_ = 0; // the latest answer to "Exit ?": 6 Yes, 7 No
     std::function<void(const std::string &)> startupFailure_;
     std::function<void()> endProcess_;
@@ -176,6 +193,10 @@ private:
     float progressMaximum_ = 0.0f;  // ProgBar's maximum; its minimum is 0
     bool shownBefore_ = false;
     QRect hintPlace_; // Label4(4) as laid out; a longer hint widens it about its centre
+    QTimer noteTimer_;       // ends a note shown in the hint's place
+    bool noteShowing_ = false;
+    QString hintText_;       // the hint a note covers, and whether it showed
+    bool hintVisible_ = false;
 
     QAction *mnuAbout_ = nullptr;
     QAction *mnuExit_ = nullptr;
@@ -196,6 +217,7 @@ private:
     QComboBox *comboInput_ = nullptr;
     FormTimer *timer1_ = nullptr;
     FormTimer *timerDevices_ = nullptr;
+    FormTimer *timerFiles_ = nullptr; // polls a check of dropped files
     QPushButton *cmdStart_ = nullptr;
     QLabel *label4_ = nullptr;
     QLabel *lblNo_ = nullptr;

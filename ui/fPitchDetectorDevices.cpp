@@ -58,12 +58,29 @@ bool fPitchDetector::inputSwitchChecked() const
     return checkEnableInputSwitch_->isChecked();
 }
 
-void fPitchDetector::setHintVisible(bool visible) { label4_->setVisible(visible); }
-// The hint stays on one line: a text longer than the laid-out label widens
-// it evenly on both sides.
+// A note in the hint's place keeps it until the note ends.
+void fPitchDetector::setHintVisible(bool visible)
+{
+    if (noteShowing_)
+        hintVisible_ = visible;
+    else
+        label4_->setVisible(visible);
+}
+
+// A note in the hint's place keeps it until the note ends.
 void fPitchDetector::setHintText(const std::string &text)
 {
-    label4_->setText(QString::fromStdString(text));
+    if (noteShowing_)
+        hintText_ = QString::fromStdString(text);
+    else
+        showHintText(QString::fromStdString(text));
+}
+
+// The hint stays on one line: a text longer than the laid-out label widens
+// it evenly on both sides.
+void fPitchDetector::showHintText(const QString &text)
+{
+    label4_->setText(text);
     const QMargins margins = label4_->contentsMargins();
     const int needed = label4_->fontMetrics().horizontalAdvance(label4_->text()) +
                        margins.left() + margins.right() + 2 * label4_->margin() + 4;

@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kClientWidth = 8520;  // twips
 constexpr int kClientHeight = 6180; // twips
+constexpr int kFileCheckPollMs = 50;
 
 // Rows in stacking order. The controls right of 8520 or below 6180 twips
 // lie outside the client area and are never seen, yet hold their values and
@@ -137,6 +138,7 @@ void fPitchDetector::buildWindow()
     timerVu_ = new FormTimer(QStringLiteral("timerVu"), true, 0, this);
     timer1_ = new FormTimer(QStringLiteral("Timer1"), false, 0, this);
     timerDevices_ = new FormTimer(QStringLiteral("timerDevices"), true, 0, this);
+    timerFiles_ = new FormTimer(QStringLiteral("timerFiles"), false, kFileCheckPollMs, this);
     applyStacking(client, kPlaces);
     applyTabOrder(client, kPlaces);
 }

@@ -1,0 +1,29 @@
+#include "BackgroundAnalysis.h"
+
+#include "BatchAnalysis.h"
+
+#include <algorithm>
+
+namespace selvane::analysis {
+
+BackgroundAnalysis::BackgroundAnalysis(std::vector<InputFile> inputs,
+                                       const AnalysisOptions &options)
+    : inputs_(std::move(inputs))
+{
+    outcomes_.reserve(inputs_.size());
+    const unsigned jobs = std::max(1u, std::thread::hardware_concurrency() - 1);
+    worker_ = std::jthread([this, options, jobs](std::stop_token stop) {
+        BatchCallbacks callbacks;
+        callbacks.deliver = [this](size_t, const AnalysisOutcome &outcome) {
+            outcomes_.push_back(outcome);
+        };
+        callbacks.progress = [this](const BatchProgress &progress) {
+            fraction_ = progress.fraction;
+        };
+        analyseBatch(inputs_, options, jobs, callbacks, stop);
+        fraction_ = 1.0;
+        done_ = true;
+    });
+}
+
+} // namespace selvane::analysis

@@ -1,0 +1,98 @@
+#include "FileCheck.h"
+
+#include "FileCheckSummary.h"
+
+#include "AudioInputs.h"
+#include "DisplayText.h"
+#include "OutcomeText.h"
+
+namespace selvane {
+namespace {
+
+constexpr float kProgressRange = 100.0f;
+
+} // namespace
+
+FileCheck::FileCheck(MeasurementControls &measurement, FileCheckControls &controls)
+    : measurement_(measurement), controls_(controls)
+{
+}
+
+void FileCheck::setDecimalSeparator(std::string separator)
+{
+    decimalSeparator_ = std::move(separator);
+}
+
+void FileCheck::drop(const std::vector<std::filesystem::path> &paths, bool measuring)
+{
+    if (measuring) {
+        controls_.showNote("Stop the measurement to check files");
+        return;
+    }
+    if (running()) {
+        controls_.showNote("Still checking files: Esc cancels");
+        return;
+    }
+    // The whole of every file, whatever length the field holds.
+    analysis_ = std::make_unique<analysis::BackgroundAnalysis>(analysis::collectInputs(paths),
+                                                               analysis::AnalysisOptions{});
+    measurement_.setStartEnabled(false);
+    measurement_.setBadge432Visible(false);
+    measurement_.setBadgeNo432Visible(false);
+    measurement_.setNoLabelVisible(false);
+    measurement_.showProgressBar();
+    measurement_.setProgressMaximum(kProgressRange);
+    showProgress();
+    controls_.setPollTimerEnabled(true);
+}
+
+void FileCheck::poll()
+{
+    if (!running())
+        return;
+    showProgress();
+    if (analysis_->done())
+        finish();
+}
+
+void FileCheck::cancel()
+{
+    if (!running())
+        return;
+    analysis_.reset(); // stops the files under way and waits for them
+    controls_.setPollTimerEnabled(false);
+    measurement_.setProgressValue(0.0f);
+    measurement_.setStartEnabled(true);
+    controls_.showNote("File check cancelled");
+}
+
+void FileCheck::showProgress()
+{
+    const double ratio = analysis_->fraction();
+    measurement_.setProgressValue(static_cast<float>(ratio * kProgressRange));
+    measurement_.setProgressText(percentText(ratio, decimalSeparator_));
+}
+
+void FileCheck::finish()
+{
+    controls_.setPollTimerEnabled(false);
+    const auto &inputs = analysis_->inputs();
+    const auto &outcomes = analysis_->outcomes();
+    for (size_t i = 0; i < outcomes.size(); ++i)
+        if (const auto *failure = std::get_if<analysis::Failure>(&outcomes[i]))
+            controls_.warn(analysis::failureLine(inputs[i].path, *failure));
+
+    measurement_.setStartEnabled(true);
+    if (const analysis::Analysis *shown = lastAnalysis(outcomes)) {
+        measurement_.setBadgeToolTip(fileCheckToolTip(inputs, outcomes, decimalSeparator_));
+        measurement_.setBadge432Visible(shown->verdict432);
+        measurement_.setBadgeNo432Visible(!shown->verdict432);
+        measurement_.setNoLabelVisible(!shown->verdict432);
+    } else {
+        controls_.showNote(inputs.empty() ? "No audio files were dropped"
+                                          : "No file could be analysed");
+    }
+    analysis_.reset();
+}
+
+} // namespace selvane

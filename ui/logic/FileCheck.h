@@ -1,0 +1,42 @@
+#pragma once
+
+#include "BackgroundAnalysis.h"
+#include "FileCheckControls.h"
+#include "MeasurementControls.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace selvane {
+
+// Checks files dropped on the main window with the file analysis, on a
+// thread of its own, and shows the outcome as a measurement's: the progress
+// bar while it runs, then the badge of the last file analysed with a
+// tooltip naming the files, their verdicts and tuning. Runs on the window's
+// thread only.
+class FileCheck {
+public:
+    FileCheck(MeasurementControls &measurement, FileCheckControls &controls);
+
+    void setDecimalSeparator(std::string separator);
+
+    // Files and folders dropped on the window. Refused, with a note, while a
+    // live measurement or another check runs.
+    void drop(const std::vector<std::filesystem::path> &paths, bool measuring);
+    void poll();   // the poll timer: progress, and the outcome once done
+    void cancel(); // Esc: ends the check without a verdict
+    bool running() const { return analysis_ != nullptr; }
+
+private:
+    void showProgress();
+    void finish();
+
+    MeasurementControls &measurement_;
+    FileCheckControls &controls_;
+    std::unique_ptr<analysis::BackgroundAnalysis> analysis_;
+    std::string decimalSeparator_ = ".";
+};
+
+} // namespace selvane

@@ -1,0 +1,60 @@
+#include "FileCheckSummary.h"
+
+#include "DisplayText.h"
+#include "OutcomeText.h"
+#include "TuningText.h"
+
+namespace selvane {
+namespace {
+
+constexpr size_t kListedFiles = 12;
+
+std::string fileName(const analysis::InputFile &input)
+{
+    return analysis::printablePath(input.path.filename());
+}
+
+std::string fileLine(const analysis::InputFile &input, const analysis::AnalysisOutcome &outcome,
+                     const std::string &decimalSeparator)
+{
+    if (const auto *failure = std::get_if<analysis::Failure>(&outcome))
+        return analysis::failureLine(input.path.filename(), *failure);
+    const auto &result = std::get<analysis::Analysis>(outcome);
+    return fileName(input) + ": " + analysis::verdictLabel(result.verdict432) + ", " +
+           tuningSentence(result.tuning, decimalSeparator);
+}
+
+} // namespace
+
+const analysis::Analysis *lastAnalysis(const std::vector<analysis::AnalysisOutcome> &outcomes)
+{
+    for (auto it = outcomes.rbegin(); it != outcomes.rend(); ++it)
+        if (const auto *result = std::get_if<analysis::Analysis>(&*it))
+            return result;
+    return nullptr;
+}
+
+std::string fileCheckToolTip(const std::vector<analysis::InputFile> &inputs,
+                             const std::vector<analysis::AnalysisOutcome> &outcomes,
+                             const std::string &decimalSeparator)
+{
+    std::string text;
+    for (size_t i = outcomes.size(); i-- > 0;) {
+        if (const auto *result = std::get_if<analysis::Analysis>(&outcomes[i])) {
+            text = fileName(inputs[i]) + "\n" +
+                   badgeToolTip(result->tuning, result->reference, decimalSeparator) + "\n" +
+                   fixedText(result->secondsAnalysed, 1, decimalSeparator) + " s analysed";
+            break;
+        }
+    }
+    if (outcomes.size() < 2)
+        return text;
+    text += "\n\nAll " + std::to_string(outcomes.size()) + " files:";
+    for (size_t i = 0; i < outcomes.size() && i < kListedFiles; ++i)
+        text += "\n" + fileLine(inputs[i], outcomes[i], decimalSeparator);
+    if (outcomes.size() > kListedFiles)
+        text += "\n… and " + std::to_string(outcomes.size() - kListedFiles) + " more";
+    return text;
+}
+
+} // namespace selvane
