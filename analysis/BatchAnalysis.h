@@ -3,6 +3,7 @@
 #include "AnalysisOptions.h"
 #include "AnalysisOutcome.h"
 #include "AudioInputs.h"
+#include "OrderedBatch.h"
 
 #include <cstddef>
 #include <functional>
@@ -10,12 +11,7 @@
 
 namespace selvane::analysis {
 
-struct BatchCallbacks {
-    // Each input's outcome, in input order, whatever order the work finishes in.
-    std::function<void(size_t index, const AnalysisOutcome &outcome)> deliver;
-    // How many inputs are finished so far; may be empty.
-    std::function<void(size_t finished)> progress;
-};
+using BatchCallbacks = OrderedCallbacks<AnalysisOutcome>;
 
 // Analyses the inputs on up to `jobs` worker threads (at least one), each
 // with its own spectrum transform. Both callbacks run on the calling thread,
