@@ -123,8 +123,11 @@ std::optional<RetuneFailure> AudioWriter::start(int fd, const EncodingPlan &plan
                                 kVariableFrameSamples);
     if (!fifo_)
         return RetuneFailure{"out of memory", ""};
-    if (int error = avformat_write_header(output_, nullptr); error < 0)
-        return encodeFailure("cannot write the header", error);
+    AVDictionary *options = tagWritingOptions(*plan.muxer);
+    const int written = avformat_write_header(output_, &options);
+    av_dict_free(&options);
+    if (written < 0)
+        return encodeFailure("cannot write the header", written);
     if (int error = writePictures(); error < 0)
         return encodeFailure("cannot write the cover picture", error);
     return std::nullopt;

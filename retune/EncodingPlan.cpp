@@ -8,7 +8,8 @@
 namespace selvane::retune {
 namespace {
 
-constexpr int64_t kLossyDefaultBitRate = 320000; // bit/s, when the input tells none (lossless)
+// bit/s per channel, when the input tells none (lossless input)
+constexpr int64_t kLossyDefaultChannelBitRate = 160000;
 constexpr int64_t kLowestBitRate = 32000;
 constexpr int64_t kMp3HighestBitRate = 320000;
 
@@ -53,7 +54,11 @@ AVCodecID pcmFor(AVCodecID containerDefault, int bits)
 
 bool containerTakes(const AVOutputFormat &muxer, AVCodecID codec)
 {
-    return codec == muxer.audio_codec || avformat_query_codec(&muxer, codec, FF_COMPLIANCE_NORMAL) == 1;
+    if (codec == muxer.audio_codec || avformat_query_codec(&muxer, codec, FF_COMPLIANCE_NORMAL) == 1)
+        return true;
+    // Ogg tells FFmpeg of no codec list, but carries these.
+    return std::string(muxer.name) == "ogg" &&
+           (codec == AV_CODEC_ID_FLAC || codec == AV_CODEC_ID_VORBIS || codec == AV_CODEC_ID_OPUS);
 }
 
 // Float when the input has no integer depth and the encoder takes float,
@@ -107,7 +112,7 @@ int64_t bitRateFor(const AVCodec &encoder, const AVStream &input)
         return 0;
     int64_t rate = isLossy(input.codecpar->codec_id) && input.codecpar->bit_rate > 0
                        ? input.codecpar->bit_rate
-                       : kLossyDefaultBitRate;
+                       : kLossyDefaultChannelBitRate * input.codecpar->ch_layout.nb_channels;
     rate = std::max(rate, kLowestBitRate);
     return encoder.id == AV_CODEC_ID_MP3 ? std::min(rate, kMp3HighestBitRate) : rate;
 }

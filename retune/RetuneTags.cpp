@@ -2,8 +2,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace selvane::retune {
+namespace {
+
+// Keys that describe the old file's container or encoder, not the music.
+constexpr const char *kContainerKeys[] = {"encoder", "major_brand", "minor_version",
+                                          "compatible_brands", "handler_name", "vendor_id"};
+
+} // namespace
 
 std::string retuneNote(double fromHz, double toHz, bool tempoKept)
 {
@@ -19,7 +27,8 @@ void copyTags(const AVFormatContext &input, const AVStream &inputStream, AVForma
     AVDictionary *tags = nullptr;
     av_dict_copy(&tags, input.metadata, 0);
     av_dict_copy(&tags, inputStream.metadata, AV_DICT_DONT_OVERWRITE);
-    av_dict_set(&tags, "encoder", nullptr, 0);
+    for (const char *key : kContainerKeys)
+        av_dict_set(&tags, key, nullptr, 0);
     av_dict_set(&tags, kRetuneTagKey, nullptr, 0);
 
     if (std::strcmp(output.oformat->name, "wav") == 0) {
@@ -34,6 +43,15 @@ void copyTags(const AVFormatContext &input, const AVStream &inputStream, AVForma
     if (std::strcmp(output.oformat->name, "ogg") == 0 || std::strcmp(output.oformat->name, "opus") == 0)
         av_dict_copy(&outputStream.metadata, tags, 0);
     av_dict_free(&tags);
+}
+
+AVDictionary *tagWritingOptions(const AVOutputFormat &muxer)
+{
+    AVDictionary *options = nullptr;
+    const std::string name = muxer.name;
+    if (name == "mp4" || name == "ipod" || name == "mov")
+        av_dict_set(&options, "movflags", "use_metadata_tags", 0);
+    return options;
 }
 
 } // namespace selvane::retune

@@ -11,10 +11,14 @@ namespace selvane::retune {
 constexpr const char *kRetuneTagKey = "RETUNED";
 std::string retuneNote(double fromHz, double toHz, bool tempoKept);
 
+// Muxer options that make the container write every tag it is given
+// (MP4 writes only its known keys otherwise). Freed by the caller.
+AVDictionary *tagWritingOptions(const AVOutputFormat &muxer);
+
 // Copies the input's tags (the container's and the audio stream's) to the
 // output and adds the note: as its own tag where the container takes free
-// keys, after the comment in WAV's fixed set of fields. The encoder name is
-// the new file's own, so it is not copied.
+// keys, after the comment in WAV's fixed set of fields. Keys about the old
+// container and encoder (its brand, its encoder's name) are not copied.
 void copyTags(const AVFormatContext &input, const AVStream &inputStream, AVFormatContext &output,
               AVStream &outputStream, const std::string &note);
 
