@@ -37,6 +37,7 @@ AnalysisOutcome decodeAndAnalyse(ByteSource &bytes, const std::string &nameHint,
     Analysis analysis;
     analysis.reference = searchReference(noteTable(), accumulator.spectrumSum(), kAnalysisBinWidth);
     analysis.verdict432 = is432(analysis.reference);
+    analysis.tuning = accumulator.tuning();
     analysis.transforms = accumulator.transforms();
     analysis.secondsAnalysed = accumulator.secondsAnalysed();
     analysis.zeroPadded = accumulator.zeroPadded();

@@ -66,6 +66,7 @@ void SpectrumAccumulator::addTransform()
     // Cell 16384 is never written and stays 0, as in the live frame.
     transform_.compute(pending_.data(), spectrumFrame_->data());
     addSpectrum(*spectrumSum_, *spectrumFrame_);
+    tuning_.addFrame(*spectrumFrame_, kRate);
     ++transforms_;
     bytesCollected_ += kTransformBytes;
     if (targetBytes_ > 0 && bytesCollected_ >= targetBytes_)

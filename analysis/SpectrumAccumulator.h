@@ -4,6 +4,7 @@
 
 #include "DetectorState.h"
 #include "SpectrumTransform.h"
+#include "TuningEstimator.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@ namespace selvane::analysis {
 // skipping the offset. With a capture length it stops as the tick would:
 // after the transform that brings the consumed bytes up to the length's
 // byte count. Audio too short for one transform becomes one zero-padded one.
+// Every transform also feeds the tuning estimate, as on the live path.
 class SpectrumAccumulator {
 public:
     SpectrumAccumulator(SpectrumTransform &transform, const AnalysisOptions &options);
@@ -35,6 +37,7 @@ public:
     double secondsAnalysed() const; // of real audio, padding excluded
     bool zeroPadded() const { return zeroPadded_; }
     bool sawAudio() const { return transforms_ > 0; } // after finish()
+    TuningEstimate tuning() const { return tuning_.estimate(); }
 
 private:
     void addTransform();
@@ -45,6 +48,7 @@ private:
     std::vector<int16_t> pending_;
     std::unique_ptr<SpectrumCells> spectrumFrame_ = std::make_unique<SpectrumCells>();
     std::unique_ptr<SpectrumCells> spectrumSum_ = std::make_unique<SpectrumCells>();
+    TuningEstimator tuning_;
     int64_t bytesCollected_ = 0;
     int transforms_ = 0;
     size_t paddedSamples_ = 0; // real samples in the padded transform

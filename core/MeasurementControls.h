@@ -23,6 +23,10 @@ public:
     virtual void setBadge432Visible(bool visible) = 0;          // Img432
     virtual void setBadgeNo432Visible(bool visible) = 0;        // Img432No
     virtual void setNoLabelVisible(bool visible) = 0;           // LblNo
+
+    // The tooltip of both badges (Img432, Img432No with LblNo): the tuning
+    // estimate and the reference found, set when a measurement completes.
+    virtual void setBadgeToolTip(const std::string &text) = 0;
 };
 
 } // namespace selvane

@@ -2,8 +2,10 @@
 
 #include "DisplayText.h"
 #include "ReferenceSearch.h"
+#include "TuningText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -101,6 +103,10 @@ void MeasurementCycle::tick()
                           std::numeric_limits<int32_t>::max()));
 
     addSpectrum(state_.spectrumSum, state_.spectrumFrame);
+    // binWidth is the channel's rate / 16385, rounded to float: the nearest
+    // whole Hz gives the rate back.
+    tuning_.addFrame(state_.spectrumFrame,
+                     std::round(static_cast<double>(state_.binWidth) * kSpectrumCells));
     fitProgressRange(target);
     controls_.setProgressValue(controls_.progressValue() + kProgressPerTransform);
     controls_.setProgressText(percentText(
@@ -117,7 +123,10 @@ void MeasurementCycle::complete()
     const float bestReference =
         searchReference(state_.noteTable, state_.spectrumSum, state_.binWidth);
     state_.spectrumSum.fill(0.0f);
+    const TuningEstimate tuning = tuning_.estimate();
+    tuning_.clear();
     controls_.setFrequencyText(referenceText(bestReference, decimalSeparator_));
+    controls_.setBadgeToolTip(badgeToolTip(tuning, bestReference, decimalSeparator_));
     controls_.setProgressValue(controls_.progressMaximum());
     controls_.setMeasureTimerEnabled(false);
     controls_.setStopEnabled(false);

@@ -3,6 +3,7 @@
 #include "DetectorState.h"
 #include "MeasurementAudio.h"
 #include "MeasurementControls.h"
+#include "TuningEstimator.h"
 
 #include <string>
 
@@ -18,7 +19,8 @@ int32_t targetByteCount(uint64_t engineBytes);
 
 // Start, Stop and the measurement tick: collects one spectrum per tick while
 // enough audio waits, and at the end searches the reference and shows the
-// verdict. Runs on the window's thread only.
+// verdict, with the tuning estimate of the same spectra in the badge's
+// tooltip. Runs on the window's thread only.
 class MeasurementCycle {
 public:
     MeasurementCycle(DetectorState &state, MeasurementAudio &audio,
@@ -40,6 +42,9 @@ private:
     MeasurementAudio &audio_;
     MeasurementControls &controls_;
     std::string decimalSeparator_ = ".";
+    // Fed every spectrum the sum gets and cleared with it, so that it hears
+    // the same audio as the search.
+    TuningEstimator tuning_;
 };
 
 } // namespace selvane

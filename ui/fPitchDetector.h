@@ -102,6 +102,7 @@ public:
     void setBadge432Visible(bool visible) override;
     void setBadgeNo432Visible(bool visible) override;
     void setNoLabelVisible(bool visible) override;
+    void setBadgeToolTip(const std::string &text) override;
 
     // DeviceControls
     void addDevice(const std::string &name, int32_t deviceNumber) override;

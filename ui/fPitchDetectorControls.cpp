@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 
 namespace selvane {
@@ -53,5 +54,12 @@ void fPitchDetector::setFrequencyText(const std::string &text)
 void fPitchDetector::setBadge432Visible(bool visible) { img432_->setVisible(visible); }
 void fPitchDetector::setBadgeNo432Visible(bool visible) { img432No_->setVisible(visible); }
 void fPitchDetector::setNoLabelVisible(bool visible) { lblNo_->setVisible(visible); }
+
+void fPitchDetector::setBadgeToolTip(const std::string &text)
+{
+    const QString tip = QString::fromStdString(text);
+    for (QWidget *badge : std::initializer_list<QWidget *>{img432_, img432No_, lblNo_})
+        badge->setToolTip(tip);
+}
 
 } // namespace selvane

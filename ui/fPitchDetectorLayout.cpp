@@ -9,6 +9,7 @@
 #include "FormLine.h"
 #include "FormShape.h"
 #include "FormTimer.h"
+#include "PassThroughToolTips.h"
 #include "PictureBox.h"
 #include "Pictures.h"
 #include "StretchedImage.h"
@@ -240,6 +241,7 @@ void fPitchDetector::buildLabels(QWidget *client)
 
     img432No_ = makeBadge(client, "Img432No", "badge_blank.png");
     img432_ = makeBadge(client, "Img432", "badge432.png");
+    showToolTipsThrough(client, {img432_, img432No_}); // the badges let the mouse through
 
     labelTextBinLevelScale_ = makeLabel(client, "labelTextBinLevelScale",
                                         QStringLiteral("Bin level scale:"), Qt::AlignLeft);

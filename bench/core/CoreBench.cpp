@@ -67,6 +67,7 @@ struct IdleControls : MeasurementControls {
     void setBadge432Visible(bool) override {}
     void setBadgeNo432Visible(bool) override {}
     void setNoLabelVisible(bool) override {}
+    void setBadgeToolTip(const std::string &) override {}
 };
 
 void BM_TickAccumulation(benchmark::State &state)

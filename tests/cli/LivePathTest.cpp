@@ -8,6 +8,7 @@
 #include "MeasurementCycle.h"
 #include "ReferenceSearch.h"
 #include "SpectrumTransform.h"
+#include "TuningText.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,7 @@ struct ShownResult : MeasurementControls {
     bool timerEnabled = false;
     std::string frequencyText = "Freq";
     bool badge432 = false, badgeNo432 = false;
+    std::string toolTip;
     float value = 0.0f, maximum = 110.0f;
 
     void setStartEnabled(bool) override {}
@@ -73,6 +75,7 @@ struct ShownResult : MeasurementControls {
     void setBadge432Visible(bool on) override { badge432 = on; }
     void setBadgeNo432Visible(bool on) override { badgeNo432 = on; }
     void setNoLabelVisible(bool) override {}
+    void setBadgeToolTip(const std::string &text) override { toolTip = text; }
 };
 
 ShownResult measureLive(const std::vector<int16_t> &samples, float captureSeconds)
@@ -134,6 +137,10 @@ TEST(LivePath, TwentySecondsGiveTheWindowsTextAndVerdict)
         EXPECT_EQ(result.verdict432, first == 432.0);
         EXPECT_EQ(result.transforms, 27);
         EXPECT_NEAR(result.secondsAnalysed, 20.062, 0.001);
+        // The same tuning estimate on both paths, told as the window tells it.
+        EXPECT_TRUE(result.tuning.reliable);
+        EXPECT_NEAR(result.tuning.a4Hz, first, 0.2);
+        EXPECT_EQ(badgeToolTip(result.tuning, result.reference, "."), live.toolTip);
     }
 }
 

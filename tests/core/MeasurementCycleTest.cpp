@@ -47,6 +47,7 @@ struct RecordingControls : MeasurementControls {
     std::vector<float> values; // every value the bar was given
     std::string progressText = "%", frequencyText = "Freq";
     bool badge432 = false, badgeNo432 = false, noLabel = false;
+    std::string toolTip;
 
     void setStartEnabled(bool on) override { startEnabled = on; }
     void setStopEnabled(bool on) override { stopEnabled = on; }
@@ -62,6 +63,7 @@ struct RecordingControls : MeasurementControls {
     void setBadge432Visible(bool on) override { badge432 = on; }
     void setBadgeNo432Visible(bool on) override { badgeNo432 = on; }
     void setNoLabelVisible(bool on) override { noLabel = on; }
+    void setBadgeToolTip(const std::string &t) override { toolTip = t; }
 };
 
 class Cycle : public testing::Test {
@@ -149,6 +151,7 @@ TEST_F(Cycle, SilenceShowsNo432)
     EXPECT_TRUE(controls.badgeNo432);
     EXPECT_TRUE(controls.noLabel);
     EXPECT_FALSE(controls.badge432);
+    EXPECT_EQ(controls.toolTip, "No steady pitch was found in this audio\nReference found: 440 Hz");
 }
 
 TEST_F(Cycle, EnergyInCell160Shows432AndClearsTheSum)
@@ -160,6 +163,9 @@ TEST_F(Cycle, EnergyInCell160Shows432AndClearsTheSum)
     EXPECT_TRUE(controls.badge432);
     EXPECT_FALSE(controls.badgeNo432);
     EXPECT_FALSE(controls.noLabel);
+    // A steady line at cell 160 (215.33 Hz) is A3 of A4 = 430.66 Hz.
+    EXPECT_EQ(controls.toolTip, "A4 = 430.7 Hz, 37.1 cents below 440 Hz (confidence 100 %)\n"
+                                "Reference found: 433.3006 Hz");
     for (float cell : state.spectrumSum)
         ASSERT_EQ(cell, 0.0f);
 
@@ -187,6 +193,28 @@ TEST_F(Cycle, StopThenStartKeepsTheSum)
     cycle.tick();
     EXPECT_EQ(state.bytesCollected, 65536);
     EXPECT_EQ(state.spectrumSum[160], 6.0f);
+}
+
+// The tuning estimate hears what the search hears: the spectra before a
+// Stop count in the next measurement, and a completed one starts afresh.
+TEST_F(Cycle, TheTuningEstimateFollowsTheSum)
+{
+    audio.frame[160] = 1.0f;
+    cycle.start();
+    for (int i = 0; i < 5; ++i)
+        cycle.tick();
+    cycle.stop();
+    audio.frame[160] = 0.0f;
+    state.captureSeconds = 1.0f; // two silent transforms
+    cycle.start();
+    measure();
+    EXPECT_EQ(controls.frequencyText, "433.3006");
+    EXPECT_EQ(controls.toolTip.substr(0, 15), "A4 = 430.7 Hz, ");
+
+    cycle.start();
+    measure();
+    EXPECT_EQ(controls.frequencyText, "440");
+    EXPECT_EQ(controls.toolTip, "No steady pitch was found in this audio\nReference found: 440 Hz");
 }
 
 TEST_F(Cycle, LoweringTheLengthCompletesAtTheNextTransform)

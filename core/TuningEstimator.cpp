@@ -1,0 +1,109 @@
+#include "TuningEstimator.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace selvane {
+namespace {
+
+constexpr double kTransformPoints = 2.0 * (kSpectrumCells - 1); // 32,768
+constexpr double kConcertA = 440.0;                            // Hz, where cents count from
+constexpr double kCentsPerSemitone = 100.0;
+
+// A partial lies near a whole multiple of its fundamental: from 20 cents
+// flat (a peak's error at low notes) to 50 cents sharp (strings and pianos
+// stretch their upper partials).
+const double kPartialBelow = std::exp2(-20.0 / 1200.0);
+const double kPartialAbove = std::exp2(50.0 / 1200.0);
+constexpr int kHighestPartial = 12;
+
+// What a reliable estimate needs: pitches in at least two transforms (about
+// 1.5 s of audio), that agree (confidence), and carry a fair share of the
+// audio's energy as steady sinusoids (so a drum loop's few ringing peaks
+// claim nothing).
+constexpr int kFramesNeeded = 2;
+constexpr double kConfidenceNeeded = 0.5;
+constexpr double kTonalShareNeeded = 0.1;
+
+bool isPartialOf(double hz, double fundamentalHz)
+{
+    const double ratio = hz / fundamentalHz;
+    const long multiple = std::lround(ratio);
+    return multiple >= 2 && multiple <= kHighestPartial && ratio >= multiple * kPartialBelow &&
+           ratio <= multiple * kPartialAbove;
+}
+
+// The deviation in cents folded into [kLowestA4, kLowestA4 one semitone up).
+double foldedCents(double deviation)
+{
+    const double lowest = 1200.0 * std::log2(kLowestA4 / kConcertA);
+    const double semitonesUp = std::floor((deviation - lowest) / kCentsPerSemitone);
+    return deviation - semitonesUp * kCentsPerSemitone;
+}
+
+} // namespace
+
+void TuningEstimator::addFrame(const SpectrumCells &magnitudes, double sampleRate)
+{
+    if (!(sampleRate > 0.0)) // no channel yet: its cells stand for no frequency
+        return;
+    findSpectralPeaks(magnitudes, sampleRate / kTransformPoints, frame_);
+    tonalEnergy_ += frame_.tonalEnergy;
+    totalEnergy_ += frame_.totalEnergy;
+    addFundamentals();
+}
+
+void TuningEstimator::addFundamentals()
+{
+    const auto &peaks = frame_.peaks;
+    std::array<bool, kMaxPeaks> isPartial{};
+    bool any = false;
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        for (size_t j = 0; j < i && !isPartial[i]; ++j)
+            isPartial[i] = !isPartial[j] && isPartialOf(peaks[i].hz, peaks[j].hz);
+        if (isPartial[i])
+            continue;
+        const double cents = 1200.0 * std::log2(peaks[i].hz / kConcertA);
+        const double angle = 2.0 * std::numbers::pi * cents / kCentsPerSemitone;
+        const double weight = peaks[i].energy;
+        sumCos_ += weight * std::cos(angle);
+        sumSin_ += weight * std::sin(angle);
+        sumWeight_ += weight;
+        sumSquaredWeight_ += weight * weight;
+        any = true;
+    }
+    tonalFrames_ += any ? 1 : 0;
+}
+
+TuningEstimate TuningEstimator::estimate() const
+{
+    TuningEstimate result;
+    if (tonalFrames_ < kFramesNeeded || sumWeight_ <= 0.0)
+        return result;
+
+    // The mean resultant length of n random directions is about 1/√n, so it
+    // is corrected for the effective number of peaks: random pitches then
+    // score near 0, steady ones near 1.
+    const double length = std::hypot(sumCos_, sumSin_) / sumWeight_;
+    const double peakCount = sumWeight_ * sumWeight_ / sumSquaredWeight_;
+    if (peakCount > 1.0) {
+        const double corrected = (peakCount * length * length - 1.0) / (peakCount - 1.0);
+        result.confidence = std::sqrt(std::max(0.0, corrected));
+    }
+
+    const double deviation =
+        kCentsPerSemitone * std::atan2(sumSin_, sumCos_) / (2.0 * std::numbers::pi);
+    result.cents = foldedCents(deviation);
+    result.a4Hz = kConcertA * std::exp2(result.cents / 1200.0);
+    result.reliable = result.confidence >= kConfidenceNeeded &&
+                      tonalEnergy_ >= kTonalShareNeeded * totalEnergy_;
+    return result;
+}
+
+void TuningEstimator::clear()
+{
+    *this = TuningEstimator{};
+}
+
+} // namespace selvane
