@@ -3,6 +3,9 @@
 
 #include "RetuneTestSupport.h"
 
+#include "FileAnalysis.h"
+#include "MusicSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +25,7 @@ struct SoundCase {
     bool keepsLength;
 };
 
-class Retuned : public testing::TestWithParam<SoundCase> {};
+class Retuned : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(Retuned, SineLandsOnTheTargetWithTheLengthTheMethodGives)
 {
@@ -43,7 +46,7 @@ TEST_P(Retuned, SineLandsOnTheTargetWithTheLengthTheMethodGives)
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, Retuned,
-    testing::Values(SoundCase{"KeepTempoDown", "--keep-tempo", 438.5, 432.0, true},
+    ::testing::Values(SoundCase{"KeepTempoDown", "--keep-tempo", 438.5, 432.0, true},
                     SoundCase{"KeepTempoUp", "--keep-tempo", 427.0, 432.0, true},
                     SoundCase{"KeepTempoTo440", "--keep-tempo", 432.0, 440.0, true},
                     SoundCase{"ResampleDown", "--resample", 438.5, 432.0, false},
@@ -77,5 +80,58 @@ TEST(RetunedSound, KeepTempoStartsWithoutDelay)
         ++onset;
     EXPECT_NEAR(static_cast<double>(onset) / 44100, 1.0, 0.01);
 }
+
+} // namespace
+
+namespace {
+
+using PieceMaker = std::vector<int16_t> (*)(double a4, double seconds, double speed);
+
+struct PieceCase {
+    const char *name;
+    PieceMaker make;
+    double a4;          // the piece's tuning, Hz
+    const char *method;
+};
+
+class MeasuredPieces : public ::testing::TestWithParam<PieceCase> {};
+
+// From the tuning measured in the file to the target, checked by measuring
+// the output again: the program's own report, and the analysis on the file.
+TEST_P(MeasuredPieces, RetunedFromTheirMeasuredTuningToWithinACent)
+{
+    const PieceCase &c = GetParam();
+    testaudio::TempFolder folder;
+    const auto input = folder / "piece.flac";
+    const auto wav = folder / "piece.wav";
+    testaudio::writeWav(wav, c.make(c.a4, 12.0, 1.0), 44100, 1);
+    testaudio::convertWithFfmpeg(wav, input);
+
+    const auto run = runRetune({"--json", c.method, input.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto result = nlohmann::json::parse(run.out);
+    EXPECT_EQ(result["from"], "measured");
+    EXPECT_NEAR(centsFrom(c.a4, result["from_hz"].get<double>()), 0.0, 1.0);
+    ASSERT_EQ(result["output_tuning"]["reliable"], true) << run.out;
+    EXPECT_NEAR(centsFrom(432.0, result["output_tuning"]["a4_hz"].get<double>()), 0.0, 1.0);
+
+    SpectrumTransform transform;
+    const auto check = analysis::analyseFile(folder / "piece.432.flac", {}, transform);
+    ASSERT_TRUE(std::holds_alternative<analysis::Analysis>(check));
+    const TuningEstimate &tuning = std::get<analysis::Analysis>(check).tuning;
+    ASSERT_TRUE(tuning.reliable);
+    EXPECT_NEAR(centsFrom(432.0, tuning.a4Hz), 0.0, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, MeasuredPieces,
+    ::testing::Values(PieceCase{"PianoKeepTempo", selvane::testing::pianoPiece, 438.5, "--keep-tempo"},
+                    PieceCase{"PianoResample", selvane::testing::pianoPiece, 438.5, "--resample"},
+                    PieceCase{"ChordsKeepTempo", selvane::testing::chordPiece, 444.0, "--keep-tempo"},
+                    PieceCase{"ChordsResample", selvane::testing::chordPiece, 427.3, "--resample"},
+                    PieceCase{"VibratoKeepTempo", selvane::testing::vibratoMelody, 440.0, "--keep-tempo"},
+                    PieceCase{"DrumsKeepTempo", selvane::testing::pianoWithDrums, 436.2, "--keep-tempo"},
+                    PieceCase{"DrumsResample", selvane::testing::pianoWithDrums, 441.7, "--resample"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
