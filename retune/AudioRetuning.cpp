@@ -2,7 +2,7 @@
 
 #include "AudioWriter.h"
 #include "EncodingPlan.h"
-#include "PitchShifter.h"
+#include "TimeStretcher.h"
 #include "SampleConverter.h"
 
 #include "AudioDecoder.h"
@@ -39,71 +39,86 @@ bool matches(const AVFrame &frame, const AVCodecContext &decoder)
            frame.ch_layout.nb_channels == decoder.ch_layout.nb_channels;
 }
 
+// Opens `converter` to move the decoded audio's pitch and speed by the
+// ratio, as a record played slower or faster, into `format` and `layout` at
+// `rate`. The rates only set the converter's ratio: output samples per input
+// sample are (rate / input rate) / pitch ratio.
+int openPitchResampler(SampleConverter &converter, const AVCodecContext &decoder,
+                       AVSampleFormat format, const AVChannelLayout &layout, int rate,
+                       double pitchRatio)
+{
+    const double in = kRatioScale;
+    const double out = kRatioScale / pitchRatio * rate / decoder.sample_rate;
+    if (!(out >= 1.0 && out < INT_MAX))
+        return AVERROR(EINVAL);
+    AudioShape input{decoder.sample_fmt, static_cast<int>(std::lround(in)),
+                     layoutOf(decoder.ch_layout)};
+    AudioShape output{format, static_cast<int>(std::lround(out)), layoutOf(layout)};
+    const int error = converter.open(input, output);
+    av_channel_layout_uninit(&input.layout);
+    av_channel_layout_uninit(&output.layout);
+    return error;
+}
+
 // Decoded frames -> pitch and speed through one resampler -> encoder.
 class ResampleChain {
 public:
-    ResampleChain(AudioWriter &writer) : writer_(writer) {}
+    explicit ResampleChain(AudioWriter &writer) : writer_(writer) {}
 
     int open(const AVCodecContext &decoder, double pitchRatio)
     {
-        // Output samples per input sample: (writer rate / input rate) / ratio.
-        const double in = kRatioScale;
-        const double out =
-            kRatioScale / pitchRatio * writer_.sampleRate() / decoder.sample_rate;
-        if (!(out >= 1.0 && out < INT_MAX))
-            return AVERROR(EINVAL);
-        AudioShape input{decoder.sample_fmt, static_cast<int>(std::lround(in)),
-                         layoutOf(decoder.ch_layout)};
-        AudioShape output{writer_.sampleFormat(), static_cast<int>(std::lround(out)),
-                          layoutOf(writer_.layout())};
-        const int error = converter_.open(input, output);
-        av_channel_layout_uninit(&input.layout);
-        av_channel_layout_uninit(&output.layout);
-        return error;
+        return openPitchResampler(converter_, decoder, writer_.sampleFormat(), writer_.layout(),
+                                  writer_.sampleRate(), pitchRatio);
     }
 
     int take(const AVFrame *frame)
     {
-        return frame ? converter_.convert(frame->extended_data, frame->nb_samples, sink_)
-                     : converter_.drain(sink_);
+        return frame ? converter_.convert(frame->extended_data, frame->nb_samples, write_)
+                     : converter_.drain(write_);
     }
 
 private:
     AudioWriter &writer_;
     SampleConverter converter_;
-    SampleSink sink_ = [this](const uint8_t *const *data, int frames) {
+    SampleSink write_ = [this](const uint8_t *const *data, int frames) {
         return writer_.write(data, frames);
     };
 };
 
-// Decoded frames -> planar float -> Rubber Band -> encoder's format and rate.
-class PitchShiftChain {
+// Decoded frames -> pitch and speed resampled as above, in planar float ->
+// Rubber Band stretches the length back to the input's by the same ratio ->
+// encoder's format and rate. Rubber Band's own pitch shifting does the same
+// inside it with a slower resampler than libswresample's.
+class StretchChain {
 public:
-    PitchShiftChain(AudioWriter &writer) : writer_(writer) {}
+    explicit StretchChain(AudioWriter &writer) : writer_(writer) {}
 
     int open(const AVCodecContext &decoder, double pitchRatio)
     {
-        AudioShape decoded{decoder.sample_fmt, decoder.sample_rate, layoutOf(decoder.ch_layout)};
-        AudioShape floats{AV_SAMPLE_FMT_FLTP, decoder.sample_rate, layoutOf(decoder.ch_layout)};
+        AVChannelLayout layout = layoutOf(decoder.ch_layout);
+        AudioShape floats{AV_SAMPLE_FMT_FLTP, decoder.sample_rate, layout};
         AudioShape encoded{writer_.sampleFormat(), writer_.sampleRate(), layoutOf(writer_.layout())};
-        int error = toFloat_.open(decoded, floats);
+        int error = openPitchResampler(toFloat_, decoder, AV_SAMPLE_FMT_FLTP, layout,
+                                       decoder.sample_rate, pitchRatio);
         if (error >= 0)
             error = toEncoder_.open(floats, encoded);
-        for (AudioShape *shape : {&decoded, &floats, &encoded})
-            av_channel_layout_uninit(&shape->layout);
+        av_channel_layout_uninit(&layout);
+        av_channel_layout_uninit(&encoded.layout);
         if (error >= 0)
-            shifter_ = std::make_unique<PitchShifter>(decoder.sample_rate,
-                                                      decoder.ch_layout.nb_channels, pitchRatio);
+            stretcher_ = std::make_unique<TimeStretcher>(
+                decoder.sample_rate, decoder.ch_layout.nb_channels, pitchRatio);
         return error;
     }
 
     int take(const AVFrame *frame)
     {
-        if (frame)
-            return toFloat_.convert(frame->extended_data, frame->nb_samples, shift_);
-        int error = toFloat_.drain(shift_);
+        if (frame) {
+            inputFrames_ += frame->nb_samples;
+            return toFloat_.convert(frame->extended_data, frame->nb_samples, stretch_);
+        }
+        int error = toFloat_.drain(stretch_);
         if (error >= 0)
-            error = shifter_->finish(encode_);
+            error = stretcher_->finish(inputFrames_, encode_);
         if (error >= 0)
             error = toEncoder_.drain(write_);
         return error;
@@ -112,15 +127,16 @@ public:
 private:
     AudioWriter &writer_;
     SampleConverter toFloat_, toEncoder_;
-    std::unique_ptr<PitchShifter> shifter_;
+    std::unique_ptr<TimeStretcher> stretcher_;
+    int64_t inputFrames_ = 0; // decoded: the length the output keeps
     SampleSink write_ = [this](const uint8_t *const *data, int frames) {
         return writer_.write(data, frames);
     };
     FloatSink encode_ = [this](const float *const *planes, int frames) {
         return toEncoder_.convert(reinterpret_cast<const uint8_t *const *>(planes), frames, write_);
     };
-    SampleSink shift_ = [this](const uint8_t *const *data, int frames) {
-        return shifter_->process(reinterpret_cast<const float *const *>(data), frames, encode_);
+    SampleSink stretch_ = [this](const uint8_t *const *data, int frames) {
+        return stretcher_->process(reinterpret_cast<const float *const *>(data), frames, encode_);
     };
 };
 
@@ -172,7 +188,7 @@ std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
     AudioWriter &out = *std::get<std::unique_ptr<AudioWriter>>(writer);
     return settings.method == RetuneMethod::Resample
                ? runChain<ResampleChain>(decoder, out, settings.pitchRatio)
-               : runChain<PitchShiftChain>(decoder, out, settings.pitchRatio);
+               : runChain<StretchChain>(decoder, out, settings.pitchRatio);
 }
 
 } // namespace
