@@ -142,20 +142,26 @@ private:
 
 template <typename Chain>
 std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer,
-                                      double pitchRatio)
+                                      const RetuneSettings &settings)
 {
     Chain chain(writer);
-    if (int error = chain.open(decoder.codec(), pitchRatio); error < 0)
+    if (int error = chain.open(decoder.codec(), settings.pitchRatio); error < 0)
         return RetuneFailure{"cannot encode", "cannot set up the conversion: " +
                                                   analysis::errorText(error)};
-    bool formatChanged = false;
+    bool formatChanged = false, stopped = false;
     auto failure = decoder.decodeFrames([&](const AVFrame *frame) {
+        if (settings.stop && settings.stop->load()) {
+            stopped = true;
+            return AVERROR_EXIT;
+        }
         if (frame && !matches(*frame, decoder.codec())) {
             formatChanged = true;
             return AVERROR_INVALIDDATA;
         }
         return chain.take(frame);
     });
+    if (stopped)
+        return interruptedFailure();
     if (formatChanged)
         return RetuneFailure{"corrupt stream", "the audio changes its format midway"};
     if (failure)
@@ -187,11 +193,16 @@ std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
         return *failure;
     AudioWriter &out = *std::get<std::unique_ptr<AudioWriter>>(writer);
     return settings.method == RetuneMethod::Resample
-               ? runChain<ResampleChain>(decoder, out, settings.pitchRatio)
-               : runChain<StretchChain>(decoder, out, settings.pitchRatio);
+               ? runChain<ResampleChain>(decoder, out, settings)
+               : runChain<StretchChain>(decoder, out, settings);
 }
 
 } // namespace
+
+RetuneFailure interruptedFailure()
+{
+    return {"interrupted", ""};
+}
 
 std::optional<RetuneFailure> writeRetuned(const std::filesystem::path &input, int fd,
                                           const std::filesystem::path &outputName,

@@ -3,6 +3,7 @@
 #include "RetuneFailure.h"
 #include "RetuneMethod.h"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 
@@ -11,7 +12,13 @@ namespace selvane::retune {
 struct RetuneSettings {
     double pitchRatio = 1.0; // target over source tuning
     RetuneMethod method = RetuneMethod::KeepTempo;
+    // When set and true, the work stops at the next frame and fails as
+    // "interrupted" (set from a signal handler: lock-free).
+    const std::atomic<bool> *stop = nullptr;
 };
+
+// The failure of work stopped through RetuneSettings::stop.
+RetuneFailure interruptedFailure();
 
 // Decodes `input` at full resolution (its rate, depth and channels), moves
 // its pitch by the ratio and encodes the result into the open, empty file

@@ -34,6 +34,8 @@ std::optional<RetuneFailure> checkOutput(const RetuneRequest &request)
 
 RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
 {
+    if (request.stop && request.stop->load())
+        return interruptedFailure();
     if (auto failure = checkOutput(request))
         return *failure;
     RetuneResult result;
@@ -62,7 +64,7 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
         return *failure;
     OutputFile &file = *std::get<std::unique_ptr<OutputFile>>(created);
 
-    const RetuneSettings settings{request.toHz / result.fromHz, request.method};
+    const RetuneSettings settings{request.toHz / result.fromHz, request.method, request.stop};
     const std::string note =
         retuneNote(result.fromHz, request.toHz, request.method == RetuneMethod::KeepTempo);
     if (auto failure = writeRetuned(request.input, file.descriptor(), request.output, settings, note))

@@ -6,6 +6,7 @@
 #include "SpectrumTransform.h"
 #include "TuningEstimate.h"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <variant>
@@ -20,6 +21,7 @@ struct RetuneRequest {
     RetuneMethod method = RetuneMethod::KeepTempo;
     bool force = false;  // replace an existing output
     bool dryRun = false; // measure and check, write nothing
+    const std::atomic<bool> *stop = nullptr; // see RetuneSettings::stop
 };
 
 struct RetuneResult {

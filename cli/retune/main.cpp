@@ -8,13 +8,44 @@
 #include "OutputPlan.h"
 #include "RetuneJob.h"
 
+#include "AudioRetuning.h"
+
+#include <atomic>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
 
 using namespace selvane;
 
+constexpr int kExitInterrupted = 130; // 128 + SIGINT, as shells report it
+
 namespace {
+
+// Set by SIGINT, SIGTERM or SIGHUP: the files in work stop and leave nothing
+// behind, the rest are not started. A second signal ends the process.
+std::atomic<bool> stopRequested{false};
+
+void requestStop(int)
+{
+    stopRequested = true;
+}
+
+void stopOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+bool interrupted(const retune::RetuneOutcome &outcome)
+{
+    const auto *failure = std::get_if<retune::RetuneFailure>(&outcome);
+    return failure && failure->reason == retune::interruptedFailure().reason;
+}
 
 retune::RetuneRequest requestFor(const retune::PlannedFile &file, const cli::RetuneOptions &options)
 {
@@ -26,6 +57,7 @@ retune::RetuneRequest requestFor(const retune::PlannedFile &file, const cli::Ret
     request.method = options.method;
     request.force = options.force;
     request.dryRun = options.dryRun;
+    request.stop = &stopRequested;
     return request;
 }
 
@@ -48,12 +80,17 @@ int main(int argc, char **argv)
     for (const retune::PlannedFile &file : plan)
         requests.push_back(requestFor(file, options));
 
+    stopOnSignals();
     bool anyFailed = false;
     {
         cli::ProgressBar progress(std::cerr, plan.size(),
                                   !options.quiet && plan.size() > 1 && ::isatty(STDERR_FILENO));
         analysis::OrderedCallbacks<retune::RetuneOutcome> callbacks;
         callbacks.deliver = [&](size_t index, const retune::RetuneOutcome &outcome) {
+            if (interrupted(outcome)) {
+                anyFailed = true;
+                return;
+            }
             progress.hide();
             const cli::RetuneLine line{plan[index].input, plan[index].output, requests[index],
                                        outcome};
@@ -82,6 +119,10 @@ int main(int argc, char **argv)
             callbacks);
     }
 
+    if (stopRequested) {
+        std::cerr << "selvane-retune: interrupted; the files not finished were not written\n";
+        return kExitInterrupted;
+    }
     if (!std::cout.flush()) {
         std::cerr << "selvane-retune: writing the results failed\n";
         return cli::kRetuneSomeFailed;

@@ -16,6 +16,11 @@ struct UsageCase {
     std::vector<std::string> arguments; // "IN" stands for an existing input
 };
 
+void PrintTo(const UsageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class UsageErrors : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrors, ExitTwoWithAMessageAndWriteNothing)

@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 using namespace selvane;
 using namespace selvane::retunetest;
@@ -57,6 +63,11 @@ struct FormatCase {
     const char *codec;    // expected in the output
     const char *noteKey;  // where the retuning note goes
 };
+
+void PrintTo(const FormatCase &c, std::ostream *out)
+{
+    *out << c.extension;
+}
 
 class FileFormats : public testing::TestWithParam<FormatCase> {};
 
@@ -216,6 +227,40 @@ TEST(RetunedFiles, OutputFolderMirrorsTheTree)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(folder / "out" / "album" / "one.wav"));
     EXPECT_TRUE(fs::exists(folder / "out" / "two.wav"));
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl-C while a file is being written: the program stops, says so, exits
+// 130 and leaves neither the output nor its temporary file.
+TEST(RetunedFiles, InterruptionLeavesNothingBehind)
+{
+    testaudio::TempFolder folder;
+    const auto input = writeSine(folder / "long.wav", 438.5, 60.0);
+    const std::string program = SELVANE_RETUNE, from = "--from", hz = "438.5";
+    const std::string path = input.string();
+    char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(from.c_str()),
+                    const_cast<char *>(hz.c_str()), const_cast<char *>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+
+    // Waits for the hidden temporary output to appear, then interrupts.
+    bool writing = false;
+    for (int i = 0; i < 600 && !writing; ++i) {
+        for (const std::string &name : namesIn(folder.path()))
+            writing = writing || name.front() == '.';
+        if (!writing)
+            ::usleep(10000);
+    }
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(writing);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"long.wav"});
 }
 
 } // namespace

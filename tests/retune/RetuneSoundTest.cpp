@@ -25,6 +25,11 @@ struct SoundCase {
     bool keepsLength;
 };
 
+void PrintTo(const SoundCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class Retuned : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(Retuned, SineLandsOnTheTargetWithTheLengthTheMethodGives)
@@ -93,6 +98,11 @@ struct PieceCase {
     double a4;          // the piece's tuning, Hz
     const char *method;
 };
+
+void PrintTo(const PieceCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class MeasuredPieces : public ::testing::TestWithParam<PieceCase> {};
 
