@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::string_view kHeader =
     "path,reference,verdict,transforms,seconds_analysed,zero_padded,source_duration,"
-    "sample_rate,channels,error,message";
+    "sample_rate,channels,error,message,tuning_a4_hz,tuning_cents,tuning_confidence,"
+    "tuning_reliable";
 
 // Quoted when it holds a separator, a quote or a line break; quotes doubled.
 std::string field(std::string_view text)
@@ -40,15 +41,20 @@ public:
     {
         if (const auto *result = std::get_if<analysis::Analysis>(&outcome)) {
             const auto &source = result->source;
+            const auto &tuning = result->tuning;
             row({field(path.string()), referenceLabel(result->reference),
                  verdictLabel(result->verdict432), std::to_string(result->transforms),
                  number(result->secondsAnalysed), result->zeroPadded ? "true" : "false",
                  source.durationSeconds ? number(*source.durationSeconds) : "",
-                 std::to_string(source.sampleRate), std::to_string(source.channels), "", ""});
+                 std::to_string(source.sampleRate), std::to_string(source.channels), "", "",
+                 tuning.reliable ? tuningFigure(tuning.a4Hz, 2) : "",
+                 tuning.reliable ? tuningFigure(tuning.cents, 2) : "",
+                 tuningFigure(tuning.confidence, 2), tuning.reliable ? "true" : "false"});
         } else {
             const auto &failure = std::get<analysis::Failure>(outcome);
             row({field(path.string()), "", "", "", "", "", "", "", "",
-                 field(analysis::reasonKeyword(failure.reason)), field(failure.detail)});
+                 field(analysis::reasonKeyword(failure.reason)), field(failure.detail), "", "", "",
+                 ""});
         }
     }
 

@@ -9,13 +9,28 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The number the reference text shows, so that both fields agree.
-double referenceNumber(float reference)
+double numberOf(const std::string &text)
 {
-    const std::string text = referenceLabel(reference);
     double value = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
+}
+
+// The number the reference text shows, so that both fields agree.
+double referenceNumber(float reference)
+{
+    return numberOf(referenceLabel(reference));
+}
+
+// Two decimals say all the estimate knows; an unreliable one claims no figure.
+Json tuningObject(const TuningEstimate &tuning)
+{
+    Json object;
+    object["a4_hz"] = tuning.reliable ? Json(numberOf(tuningFigure(tuning.a4Hz, 2))) : Json(nullptr);
+    object["cents"] = tuning.reliable ? Json(numberOf(tuningFigure(tuning.cents, 2))) : Json(nullptr);
+    object["confidence"] = numberOf(tuningFigure(tuning.confidence, 2));
+    object["reliable"] = tuning.reliable;
+    return object;
 }
 
 Json resultObject(const std::string &path, const analysis::Analysis &result)
@@ -32,6 +47,7 @@ Json resultObject(const std::string &path, const analysis::Analysis &result)
         result.source.durationSeconds ? Json(*result.source.durationSeconds) : Json(nullptr);
     object["sample_rate"] = result.source.sampleRate;
     object["channels"] = result.source.channels;
+    object["tuning"] = tuningObject(result.tuning);
     return object;
 }
 

@@ -16,7 +16,8 @@ public:
     virtual void write(const std::filesystem::path &path, const analysis::AnalysisOutcome &outcome) = 0;
 };
 
-// "<path>: 433.3006 Hz, 432, 20.06 s analysed". Failures are left to the
+// "<path>: 433.3006 Hz, 432, 20.06 s analysed, A4 = 432.07 Hz (-31.5 cents),
+// confidence 0.83" (or "..., no reliable tuning"). Failures are left to the
 // caller's error lines.
 std::unique_ptr<ResultWriter> makeTextWriter(std::ostream &out);
 
@@ -38,5 +39,9 @@ std::string referenceLabel(float reference);
 
 // "432" or "No432".
 const char *verdictLabel(bool verdict432);
+
+// A tuning figure as the outputs print it: fixed `decimals`, "." as
+// separator, never "-0.00".
+std::string tuningFigure(double value, int decimals);
 
 } // namespace selvane::cli

@@ -2,6 +2,7 @@
 
 #include "DisplayText.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace selvane::cli {
@@ -20,10 +21,24 @@ public:
         std::snprintf(seconds, sizeof seconds, "%.2f", result->secondsAnalysed);
         out_ << printablePath(path) << ": " << referenceLabel(result->reference) << " Hz, "
              << verdictLabel(result->verdict432) << ", " << seconds << " s analysed"
-             << (result->zeroPadded ? " (shorter than one transform, zero-padded)" : "") << '\n';
+             << (result->zeroPadded ? " (shorter than one transform, zero-padded)" : "") << ", "
+             << tuningPhrase(result->tuning) << '\n';
     }
 
 private:
+    // "A4 = 432.07 Hz (-31.5 cents), confidence 0.83"; cents above 440 Hz
+    // carry a plus sign.
+    static std::string tuningPhrase(const TuningEstimate &tuning)
+    {
+        if (!tuning.reliable)
+            return "no reliable tuning";
+        std::string cents = tuningFigure(tuning.cents, 1);
+        if (!cents.starts_with('-') && cents != "0.0")
+            cents.insert(0, "+");
+        return "A4 = " + tuningFigure(tuning.a4Hz, 2) + " Hz (" + cents + " cents), confidence " +
+               tuningFigure(tuning.confidence, 2);
+    }
+
     std::ostream &out_;
 };
 
@@ -59,6 +74,17 @@ std::string referenceLabel(float reference)
 const char *verdictLabel(bool verdict432)
 {
     return verdict432 ? "432" : "No432";
+}
+
+std::string tuningFigure(double value, int decimals)
+{
+    char text[64];
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string figure(text, written.ptr);
+    if (figure.starts_with('-') && figure.find_first_not_of("-0.") == std::string::npos)
+        figure.erase(0, 1); // a value that rounds to zero has no sign
+    return figure;
 }
 
 } // namespace selvane::cli

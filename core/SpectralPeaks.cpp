@@ -84,8 +84,11 @@ void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found)
     // In double first: at absurd rates the cell numbers leave the int range.
     const int first = static_cast<int>(std::clamp(std::ceil(kLowestHz / cellHz), 2.0, 1.0 * kSpectrumCells));
     const int last = static_cast<int>(std::clamp(std::floor(kHighestHz / cellHz), 0.0, kSpectrumCells - 3.0));
+    // The total covers every cell a peak's band can reach, so that the
+    // peaks' share of it never exceeds 1.
+    found.totalEnergy = bandEnergy(m, std::max(0, first - 2 * kNarrowestBand),
+                                   std::min(kSpectrumCells - 1, last + 2 * bandHalfWidth(last)));
     for (int k = first; k <= last; ++k) {
-        found.totalEnergy += energyOf(m, k);
         if (!(m[k] > kQuietest && m[k] > m[k - 1] && m[k] >= m[k + 1] && m[k] > m[k - 2] &&
               m[k] >= m[k + 2]))
             continue;

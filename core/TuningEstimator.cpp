@@ -18,13 +18,14 @@ const double kPartialBelow = std::exp2(-20.0 / 1200.0);
 const double kPartialAbove = std::exp2(50.0 / 1200.0);
 constexpr int kHighestPartial = 12;
 
+// Audio with half its energy (50 Hz..5 kHz) in steady pitches is fully
+// tonal; with less, the agreement of its pitches counts for less, so that a
+// drum loop's or a voice's few ringing peaks claim little.
+constexpr double kTonalShareForFullConfidence = 0.5;
 // What a reliable estimate needs: pitches in at least two transforms (about
-// 1.5 s of audio), that agree (confidence), and carry a fair share of the
-// audio's energy as steady sinusoids (so a drum loop's few ringing peaks
-// claim nothing).
+// 1.5 s of audio) and a confidence of one half.
 constexpr int kFramesNeeded = 2;
 constexpr double kConfidenceNeeded = 0.5;
-constexpr double kTonalShareNeeded = 0.1;
 
 bool isPartialOf(double hz, double fundamentalHz)
 {
@@ -84,20 +85,21 @@ TuningEstimate TuningEstimator::estimate() const
 
     // The mean resultant length of n random directions is about 1/√n, so it
     // is corrected for the effective number of peaks: random pitches then
-    // score near 0, steady ones near 1.
+    // agree near 0, steady ones near 1.
     const double length = std::hypot(sumCos_, sumSin_) / sumWeight_;
     const double peakCount = sumWeight_ * sumWeight_ / sumSquaredWeight_;
-    if (peakCount > 1.0) {
-        const double corrected = (peakCount * length * length - 1.0) / (peakCount - 1.0);
-        result.confidence = std::sqrt(std::max(0.0, corrected));
-    }
+    double agreement = 0.0;
+    if (peakCount > 1.0)
+        agreement = std::sqrt(
+            std::max(0.0, (peakCount * length * length - 1.0) / (peakCount - 1.0)));
+    const double tonality = std::min(1.0, tonalEnergy_ / totalEnergy_ / kTonalShareForFullConfidence);
+    result.confidence = agreement * tonality;
 
     const double deviation =
         kCentsPerSemitone * std::atan2(sumSin_, sumCos_) / (2.0 * std::numbers::pi);
     result.cents = foldedCents(deviation);
     result.a4Hz = kConcertA * std::exp2(result.cents / 1200.0);
-    result.reliable = result.confidence >= kConfidenceNeeded &&
-                      tonalEnergy_ >= kTonalShareNeeded * totalEnergy_;
+    result.reliable = result.confidence >= kConfidenceNeeded;
     return result;
 }
 

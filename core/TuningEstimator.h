@@ -17,7 +17,10 @@ namespace selvane {
 // Every fundamental's deviation from the grid, as an angle on the circle of
 // one semitone, adds its energy-weighted unit vector to a running sum. The
 // mean vector's direction gives the tuning; its length, corrected for the
-// number of peaks that made it, is the confidence.
+// number of peaks that made it, says how well the pitches agree. The
+// confidence is that agreement, scaled down when steady pitches hold less
+// than half of the audio's energy; the estimate is reliable from 0.5 on,
+// with pitches in at least two transforms.
 class TuningEstimator {
 public:
     // magnitudes: one transform's cells, cell k at k × sampleRate / 32,768 Hz.

@@ -10,13 +10,17 @@
 #include "FormTimer.h"
 #include "ModalAnswerer.h"
 #include "ProgramFolder.h"
+#include "MusicSignals.h"
 #include "PulseServer.h"
 #include "TestSignals.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QToolTip>
 
 #include <fstream>
 #include <iterator>
@@ -189,6 +193,79 @@ TEST(LiveDetection, DeviceChangeDuringAMeasurementGoesOnWithTheNewChannel)
     EXPECT_NE(live.window.detectorState().recordChannel, 0u);
     EXPECT_NE(live.frequencyText(), QLatin1String("Freq"));
 }
+
+// The badge's tooltip after a live measurement of music, or of drums: the
+// tuning estimate in a sentence and the reference found, shown on hovering
+// either picture although the pictures let the mouse through.
+struct ToolTipCase {
+    const char *name;
+    std::vector<int16_t> (*audio)();
+    const char *badge;    // the picture that shows
+    const char *sentence; // pattern of the first line
+};
+
+void PrintTo(const ToolTipCase &c, std::ostream *out) { *out << c.name; }
+
+class BadgeToolTip : public ::testing::TestWithParam<ToolTipCase> {};
+
+TEST_P(BadgeToolTip, TellsTheTuningOfWhatWasMeasured)
+{
+    const ToolTipCase &c = GetParam();
+    PulseServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    ASSERT_TRUE(server.addPipeSource("music"));
+    ASSERT_TRUE(server.setDefaultSource("music"));
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+
+    const std::vector<int16_t> audio = c.audio();
+    size_t position = 0;
+    auto feed = [&] {
+        const size_t block = std::min<size_t>(11025, audio.size() - position);
+        server.writeToPipe("music", std::span(audio).subspan(position, block));
+        position = (position + block) % audio.size();
+    };
+    ASSERT_TRUE(live.measure("3", feed));
+    ASSERT_TRUE(live.shows(c.badge));
+
+    const QString tip = control<QWidget>(live.window, c.badge)->toolTip();
+    const QStringList lines = tip.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << tip.toStdString();
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(c.sentence)))
+                    .match(lines[0])
+                    .hasMatch())
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QLatin1String("Reference found: ") + live.frequencyText() +
+                            QLatin1String(" Hz"));
+    if (live.shows("LblNo")) {
+        EXPECT_EQ(control<QWidget>(live.window, "LblNo")->toolTip(), tip);
+    }
+
+    // Hovering the picture shows the tooltip: the request goes where Qt
+    // sends it, to the control under the mouse that takes mouse events (the
+    // picture's parent, or LblNo on the blank badge).
+    auto *badge = control<QWidget>(live.window, c.badge);
+    QWidget *client = badge->parentWidget();
+    for (const QPoint at : {badge->geometry().center(), badge->geometry().topLeft() + QPoint(5, 5)}) {
+        QWidget *under = client->childAt(at) ? client->childAt(at) : client;
+        const QPoint local = under->mapFrom(client, at);
+        QHelpEvent hover(QEvent::ToolTip, local, under->mapToGlobal(local));
+        QApplication::sendEvent(under, &hover);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), tip);
+        QToolTip::hideText();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Audio, BadgeToolTip,
+    ::testing::Values(
+        ToolTipCase{"piano at 432 Hz", [] { return selvane::testing::pianoPiece(432.0, 6.0); },
+                    "Img432",
+                    "A4 = 43[12]\\.[0-9] Hz, 3[12]\\.[0-9] cents below 440 Hz \\(confidence "
+                    "(9[0-9]|100) %\\)"},
+        ToolTipCase{"drum loop", [] { return selvane::testing::drumLoop(6.0); }, "Img432No",
+                    "No steady pitch was found in this audio"}));
 
 // Start-up in a program folder of the test's own: the engine file is
 // written there when missing and bound from there.
