@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -81,8 +82,10 @@ std::variant<RetuneOptions, int> parseRetuneCommandLine(int argc, const char *co
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {
-        const int status = app.exit(error);
-        return status == 0 ? 0 : kRetuneWrongArguments;
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+            return app.exit(error); // --help, --version
+        std::cerr << "selvane-retune: " << error.what() << "\nRun with --help for more information.\n";
+        return kRetuneWrongArguments;
     }
 
     options.paths.assign(paths.begin(), paths.end());

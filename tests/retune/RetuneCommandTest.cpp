@@ -35,7 +35,7 @@ TEST_P(UsageErrors, ExitTwoWithAMessageAndWriteNothing)
                                                   : argument);
     const auto run = runRetune(arguments);
     EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.rfind("selvane-retune: ", 0), 0u) << run.err;
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"in.wav", "other.wav"}));
 }
 
