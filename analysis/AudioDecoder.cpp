@@ -105,6 +105,13 @@ std::optional<Failure> AudioDecoder::openStream(ByteSource &bytes, const std::st
 
 std::optional<Failure> AudioDecoder::decode(const SampleConsumer &consume)
 {
+    return decodeFrames([&](const AVFrame *frame) {
+        return frame ? resampler_.convert(*frame, consume) : resampler_.drain(consume);
+    });
+}
+
+std::optional<Failure> AudioDecoder::decodeFrames(const FrameConsumer &consume)
+{
     for (;;) {
         const int error = av_read_frame(&input_->format(), packet_.get());
         if (error == AVERROR_EOF)
@@ -127,7 +134,7 @@ std::optional<Failure> AudioDecoder::decode(const SampleConsumer &consume)
     return finish(consume);
 }
 
-std::optional<Failure> AudioDecoder::passFrames(const SampleConsumer &consume)
+std::optional<Failure> AudioDecoder::passFrames(const FrameConsumer &consume)
 {
     for (;;) {
         const int error = avcodec_receive_frame(codec_.get(), frame_.get());
@@ -140,29 +147,29 @@ std::optional<Failure> AudioDecoder::passFrames(const SampleConsumer &consume)
             source_.sampleRate = frame.sample_rate;
             source_.channels = frame.ch_layout.nb_channels;
         }
-        const int converted = resampler_.convert(frame, consume);
+        const int converted = consume(&frame);
         countDecoded(frame);
         av_frame_unref(frame_.get());
         if (converted < 0)
             return decodeFailure(converted);
-        if (converted == MonoResampler::kStopped) {
+        if (converted == kStopped) {
             stopped_ = true;
             return std::nullopt;
         }
     }
 }
 
-std::optional<Failure> AudioDecoder::finish(const SampleConsumer &consume)
+std::optional<Failure> AudioDecoder::finish(const FrameConsumer &consume)
 {
     avcodec_send_packet(codec_.get(), nullptr);
     if (auto failure = passFrames(consume))
         return failure;
     if (stopped_)
         return std::nullopt;
-    const int drained = resampler_.drain(consume);
+    const int drained = consume(nullptr);
     if (drained < 0)
         return decodeFailure(drained);
-    if (drained == MonoResampler::kStopped)
+    if (drained == kStopped)
         return std::nullopt;
 
     if (declaredSeconds_) {

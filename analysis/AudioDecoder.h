@@ -20,9 +20,16 @@ namespace selvane::analysis {
 // it needs no more.
 using SampleConsumer = std::function<bool(std::span<const int16_t>)>;
 
+// Takes each decoded frame as the decoder delivers it (any sample format,
+// the source's rate and channels), then nullptr once at the end of the
+// stream. Returns 0 to go on, AudioDecoder::kStopped for no more, or an
+// AVERROR code.
+using FrameConsumer = std::function<int(const AVFrame *frame)>;
+
 // Decodes the best audio stream of one input with FFmpeg and hands it out in
-// blocks of 44,100 Hz mono 16-bit samples, so memory stays bounded whatever
-// the input's length. Reads only through the given ByteSource (MediaInput).
+// blocks of 44,100 Hz mono 16-bit samples, or as the decoder's own frames,
+// so memory stays bounded whatever the input's length. Reads only through
+// the given ByteSource (MediaInput).
 class AudioDecoder {
 public:
     // nameHint: the file's name, which helps recognise formats known by their
@@ -39,6 +46,16 @@ public:
     // length its header declares (a truncated file).
     std::optional<Failure> decode(const SampleConsumer &consume);
 
+    // The same at full resolution: every frame as decoded, all channels.
+    static constexpr int kStopped = MonoResampler::kStopped;
+    std::optional<Failure> decodeFrames(const FrameConsumer &consume);
+
+    // The container (its tags, its attached pictures), the decoded stream
+    // and the open decoder, for a program that writes the audio again.
+    const AVFormatContext &format() const { return input_->format(); }
+    const AVStream &stream() const { return *input_->format().streams[streamIndex_]; }
+    const AVCodecContext &codec() const { return *codec_; }
+
     // Rate, channels and duration of the source; once decode() has read the
     // whole stream, the duration is the decoded one.
     const SourceInfo &source() const { return source_; }
@@ -48,8 +65,8 @@ private:
     std::optional<Failure> openStream(ByteSource &bytes, const std::string &nameHint);
     // Passes every frame the decoder has ready on; sets stopped_ when the
     // consumer has enough.
-    std::optional<Failure> passFrames(const SampleConsumer &consume);
-    std::optional<Failure> finish(const SampleConsumer &consume);
+    std::optional<Failure> passFrames(const FrameConsumer &consume);
+    std::optional<Failure> finish(const FrameConsumer &consume);
     void countDecoded(const AVFrame &frame);
     double decodedSeconds() const;
     Failure decodeFailure(int error) const;

@@ -26,6 +26,7 @@ public:
     MediaInput &operator=(const MediaInput &) = delete;
 
     AVFormatContext &format() { return *format_; }
+    const AVFormatContext &format() const { return *format_; }
 
     // After FFmpeg reported an error: the failure when reading the bytes
     // themselves failed, nothing otherwise.

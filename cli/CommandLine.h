@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisOptions.h"
+#include "ExitStatus.h"
 
 #include <filesystem>
 #include <optional>
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace selvane::cli {
-
-// Exit statuses of the program.
-constexpr int kExitAllAnalysed = 0;
-constexpr int kExitSomeFailed = 1;
-constexpr int kExitWrongArguments = 2;
 
 enum class OutputFormat { Text, Json, Csv };
 

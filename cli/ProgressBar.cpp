@@ -1,5 +1,7 @@
 #include "ProgressBar.h"
 
+#include "OutcomeText.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -136,6 +138,15 @@ std::string ProgressBar::line() const
     if (!label_.empty())
         text += "  " + label_;
     return std::string(fitColumns(text, room));
+}
+
+std::string itemLabel(size_t current, size_t count, const std::filesystem::path &path)
+{
+    const std::string counted = std::to_string(count);
+    if (current >= count)
+        return counted + "/" + counted;
+    return std::to_string(current + 1) + "/" + counted + " " +
+           analysis::printablePath(path.filename());
 }
 
 } // namespace selvane::cli

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -45,5 +46,9 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     struct sigaction previousResizeAction_ {};
 };
+
+// "3/10 song.flac": item `current` of `count`, by the file name of `path`;
+// "10/10" when `current` is past the last item.
+std::string itemLabel(size_t current, size_t count, const std::filesystem::path &path);
 
 } // namespace selvane::cli

@@ -24,13 +24,10 @@ std::unique_ptr<cli::ResultWriter> makeWriter(cli::OutputFormat format)
     return cli::makeTextWriter(std::cout);
 }
 
-// "3/10 song.flac": the input under way, by its place and file name.
 std::string progressLabel(const std::vector<analysis::InputFile> &inputs, size_t current)
 {
-    if (current >= inputs.size())
-        return std::to_string(inputs.size()) + "/" + std::to_string(inputs.size());
-    return std::to_string(current + 1) + "/" + std::to_string(inputs.size()) + " " +
-           analysis::printablePath(inputs[current].path.filename());
+    return cli::itemLabel(current, inputs.size(),
+                          current < inputs.size() ? inputs[current].path : "");
 }
 
 } // namespace
@@ -81,5 +78,5 @@ int main(int argc, char **argv)
         std::cerr << "selvane-analyze: writing the results failed\n";
         return cli::kExitSomeFailed;
     }
-    return anyFailed ? cli::kExitSomeFailed : cli::kExitAllAnalysed;
+    return anyFailed ? cli::kExitSomeFailed : cli::kExitAllDone;
 }

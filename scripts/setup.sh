@@ -13,6 +13,8 @@ packages=(
   # file analysis
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libcli11-dev nlohmann-json3-dev
+  # retuning (pitch shift with the tempo kept; MP3 encoding comes with libavcodec)
+  librubberband-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth file

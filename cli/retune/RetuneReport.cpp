@@ -1,0 +1,101 @@
+#include "RetuneReport.h"
+
+#include "OutcomeText.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+
+namespace selvane::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A measured output this far from the target is pointed out.
+constexpr double kTargetToleranceCents = 1.0;
+
+double centsBetween(double fromHz, double toHz)
+{
+    return 1200.0 * std::log2(toHz / fromHz);
+}
+
+std::string printable(const std::string &text)
+{
+    return analysis::printablePath(std::filesystem::path(text));
+}
+
+const char *methodName(retune::RetuneMethod method)
+{
+    return method == retune::RetuneMethod::Resample ? "resample" : "keep-tempo";
+}
+
+Json tuningObject(const TuningEstimate &tuning)
+{
+    Json object;
+    object["a4_hz"] = tuning.reliable ? Json(tuning.a4Hz) : Json(nullptr);
+    object["cents"] = tuning.reliable ? Json(tuning.cents) : Json(nullptr);
+    object["confidence"] = tuning.confidence;
+    object["reliable"] = tuning.reliable;
+    return object;
+}
+
+} // namespace
+
+std::string resultText(const RetuneLine &line)
+{
+    const auto *result = std::get_if<retune::RetuneResult>(&line.outcome);
+    if (!result)
+        return {};
+    const TuningEstimate &measured = result->outputTuning;
+    const double shown = result->written && measured.reliable ? measured.a4Hz : line.request.toHz;
+    char text[160];
+    std::snprintf(text, sizeof text, "%.1f Hz%s -> %.1f Hz (%+.1f cents)", result->fromHz,
+                  result->fromMeasured ? "" : " as given", shown,
+                  centsBetween(result->fromHz, shown));
+    std::string out = analysis::printablePath(line.input) + ": " + text +
+                      (result->written ? ", written " : ", would write ") +
+                      analysis::printablePath(line.output);
+    if (result->written && !measured.reliable) {
+        out += " (no reliable tuning measured in the output)";
+    } else if (result->written) {
+        const double miss = centsBetween(line.request.toHz, measured.a4Hz);
+        if (std::abs(miss) > kTargetToleranceCents) {
+            std::snprintf(text, sizeof text, " (%+.1f cents from the target)", miss);
+            out += text;
+        }
+    }
+    return out;
+}
+
+std::string failureText(const std::filesystem::path &input, const retune::RetuneFailure &failure)
+{
+    std::string text = analysis::printablePath(input) + ": " + failure.reason;
+    if (!failure.detail.empty())
+        text += ": " + printable(failure.detail);
+    return text;
+}
+
+std::string resultJson(const RetuneLine &line)
+{
+    Json object;
+    object["path"] = line.input.string();
+    object["output"] = line.output.string();
+    if (const auto *failure = std::get_if<retune::RetuneFailure>(&line.outcome)) {
+        object["error"] = failure->reason;
+        object["message"] = failure->detail;
+    } else {
+        const auto &result = std::get<retune::RetuneResult>(line.outcome);
+        object["method"] = methodName(line.request.method);
+        object["from_hz"] = result.fromHz;
+        object["from"] = result.fromMeasured ? "measured" : "given";
+        object["to_hz"] = line.request.toHz;
+        object["shift_cents"] = result.shiftCents;
+        object["written"] = result.written;
+        object["output_tuning"] = result.written ? tuningObject(result.outputTuning) : Json(nullptr);
+    }
+    // File names need not be UTF-8; such bytes become U+FFFD.
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace selvane::cli

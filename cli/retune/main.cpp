@@ -1,0 +1,140 @@
+// selvane-retune: brings music from its measured tuning to A = 432 Hz.
+
+#include "ExitStatus.h"
+#include "OrderedBatch.h"
+#include "ProgressBar.h"
+#include "RetuneCommandLine.h"
+#include "RetuneReport.h"
+
+#include "OutputPlan.h"
+#include "RetuneJob.h"
+
+#include "AudioRetuning.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <unistd.h> // STDERR_FILENO
+
+using namespace selvane;
+
+namespace {
+
+// Set by SIGINT, SIGTERM or SIGHUP: the files in work stop and leave nothing
+// behind, the rest are not started. A second signal ends the process.
+std::atomic<bool> stopRequested{false};
+
+void requestStop(int)
+{
+    stopRequested = true;
+}
+
+void stopOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+bool interrupted(const retune::RetuneOutcome &outcome)
+{
+    const auto *failure = std::get_if<retune::RetuneFailure>(&outcome);
+    return failure && failure->reason == retune::interruptedFailure().reason;
+}
+
+retune::RetuneRequest requestFor(const retune::PlannedFile &file, const cli::RetuneOptions &options)
+{
+    retune::RetuneRequest request;
+    request.input = file.input;
+    request.output = file.output;
+    request.toHz = options.output.toHz;
+    request.fromHz = options.fromHz;
+    request.method = options.method;
+    request.force = options.force;
+    request.dryRun = options.dryRun;
+    request.stop = &stopRequested;
+    return request;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    auto parsed = cli::parseRetuneCommandLine(argc, argv);
+    if (const int *status = std::get_if<int>(&parsed))
+        return *status;
+    const cli::RetuneOptions &options = std::get<cli::RetuneOptions>(parsed);
+
+    const std::vector<retune::PlannedFile> plan = retune::planOutputs(options.paths, options.output);
+    if (options.output.outputFile && plan.size() != 1) {
+        std::cerr << "selvane-retune: -o names the output of one file, but " << plan.size()
+                  << " files were given; --out-dir takes many\n";
+        return cli::kExitWrongArguments;
+    }
+    std::vector<retune::RetuneRequest> requests;
+    for (const retune::PlannedFile &file : plan)
+        requests.push_back(requestFor(file, options));
+
+    stopOnSignals();
+    bool anyFailed = false;
+    {
+        // The bar counts whole files: one file alone would show no movement.
+        cli::ProgressBar progress(std::cerr, STDERR_FILENO,
+                                  !options.quiet && plan.size() > 1 &&
+                                      cli::ProgressBar::suitsTerminal(STDERR_FILENO));
+        auto labelOf = [&](size_t current) {
+            return cli::itemLabel(current, plan.size(),
+                                  current < plan.size() ? plan[current].input : "");
+        };
+        progress.update(0.0, labelOf(0));
+        analysis::OrderedCallbacks<retune::RetuneOutcome> callbacks;
+        callbacks.deliver = [&](size_t index, const retune::RetuneOutcome &outcome) {
+            if (interrupted(outcome)) {
+                anyFailed = true;
+                return;
+            }
+            progress.hide();
+            const cli::RetuneLine line{plan[index].input, plan[index].output, requests[index],
+                                       outcome};
+            if (options.json)
+                std::cout << cli::resultJson(line) << '\n';
+            else if (!options.quiet && std::holds_alternative<retune::RetuneResult>(outcome))
+                std::cout << cli::resultText(line) << '\n';
+            std::cout.flush();
+            if (const auto *failure = std::get_if<retune::RetuneFailure>(&outcome)) {
+                anyFailed = true;
+                std::cerr << "selvane-retune: " << cli::failureText(plan[index].input, *failure)
+                          << '\n';
+            }
+            progress.show();
+        };
+        callbacks.progress = [&](const analysis::BatchProgress &batch) {
+            progress.update(batch.fraction, labelOf(batch.current));
+        };
+        analysis::runInOrder<retune::RetuneOutcome>(
+            plan.size(), options.jobs,
+            [&] {
+                return [&, transform = std::make_unique<SpectrumTransform>()](
+                           size_t i, analysis::JobShare &) {
+                    if (plan[i].failure)
+                        return retune::RetuneOutcome(*plan[i].failure);
+                    return retune::retuneFile(requests[i], *transform);
+                };
+            },
+            callbacks, {}, retune::RetuneOutcome(retune::interruptedFailure()));
+    }
+
+    if (stopRequested) {
+        std::cerr << "selvane-retune: interrupted; the files not finished were not written\n";
+        return cli::kExitInterrupted;
+    }
+    if (!std::cout.flush()) {
+        std::cerr << "selvane-retune: writing the results failed\n";
+        return cli::kExitSomeFailed;
+    }
+    return anyFailed ? cli::kExitSomeFailed : cli::kExitAllDone;
+}

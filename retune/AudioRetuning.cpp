@@ -1,0 +1,218 @@
+#include "AudioRetuning.h"
+
+#include "AudioWriter.h"
+#include "EncodingPlan.h"
+#include "TimeStretcher.h"
+#include "SampleConverter.h"
+
+#include "AudioDecoder.h"
+
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <new>
+
+namespace selvane::retune {
+namespace {
+
+using analysis::AudioDecoder;
+
+// Rates stand for the pitch ratio in thousandths of a hertz's worth of
+// precision: 0.001 / 432 is well under a hundredth of a cent.
+constexpr double kRatioScale = 432000.0;
+
+AVChannelLayout layoutOf(const AVChannelLayout &layout)
+{
+    AVChannelLayout copy{};
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&copy, layout.nb_channels);
+    else
+        av_channel_layout_copy(&copy, &layout);
+    return copy;
+}
+
+// The decoder's frames keep one format; a stream that changes it midway is
+// refused rather than guessed at.
+bool matches(const AVFrame &frame, const AVCodecContext &decoder)
+{
+    return frame.format == decoder.sample_fmt && frame.sample_rate == decoder.sample_rate &&
+           frame.ch_layout.nb_channels == decoder.ch_layout.nb_channels;
+}
+
+// Opens `converter` to move the decoded audio's pitch and speed by the
+// ratio, as a record played slower or faster, into `format` and `layout` at
+// `rate`. The rates only set the converter's ratio: output samples per input
+// sample are (rate / input rate) / pitch ratio.
+int openPitchResampler(SampleConverter &converter, const AVCodecContext &decoder,
+                       AVSampleFormat format, const AVChannelLayout &layout, int rate,
+                       double pitchRatio)
+{
+    const double in = kRatioScale;
+    const double out = kRatioScale / pitchRatio * rate / decoder.sample_rate;
+    if (!(out >= 1.0 && out < INT_MAX))
+        return AVERROR(EINVAL);
+    AudioShape input{decoder.sample_fmt, static_cast<int>(std::lround(in)),
+                     layoutOf(decoder.ch_layout)};
+    AudioShape output{format, static_cast<int>(std::lround(out)), layoutOf(layout)};
+    const int error = converter.open(input, output);
+    av_channel_layout_uninit(&input.layout);
+    av_channel_layout_uninit(&output.layout);
+    return error;
+}
+
+// Decoded frames -> pitch and speed through one resampler -> encoder.
+class ResampleChain {
+public:
+    explicit ResampleChain(AudioWriter &writer) : writer_(writer) {}
+
+    int open(const AVCodecContext &decoder, double pitchRatio)
+    {
+        return openPitchResampler(converter_, decoder, writer_.sampleFormat(), writer_.layout(),
+                                  writer_.sampleRate(), pitchRatio);
+    }
+
+    int take(const AVFrame *frame)
+    {
+        return frame ? converter_.convert(frame->extended_data, frame->nb_samples, write_)
+                     : converter_.drain(write_);
+    }
+
+private:
+    AudioWriter &writer_;
+    SampleConverter converter_;
+    SampleSink write_ = [this](const uint8_t *const *data, int frames) {
+        return writer_.write(data, frames);
+    };
+};
+
+// Decoded frames -> pitch and speed resampled as above, in planar float ->
+// Rubber Band stretches the length back to the input's by the same ratio ->
+// encoder's format and rate. Rubber Band's own pitch shifting does the same
+// inside it with a slower resampler than libswresample's.
+class StretchChain {
+public:
+    explicit StretchChain(AudioWriter &writer) : writer_(writer) {}
+
+    int open(const AVCodecContext &decoder, double pitchRatio)
+    {
+        AVChannelLayout layout = layoutOf(decoder.ch_layout);
+        AudioShape floats{AV_SAMPLE_FMT_FLTP, decoder.sample_rate, layout};
+        AudioShape encoded{writer_.sampleFormat(), writer_.sampleRate(), layoutOf(writer_.layout())};
+        int error = openPitchResampler(toFloat_, decoder, AV_SAMPLE_FMT_FLTP, layout,
+                                       decoder.sample_rate, pitchRatio);
+        if (error >= 0)
+            error = toEncoder_.open(floats, encoded);
+        av_channel_layout_uninit(&layout);
+        av_channel_layout_uninit(&encoded.layout);
+        if (error >= 0)
+            stretcher_ = std::make_unique<TimeStretcher>(
+                decoder.sample_rate, decoder.ch_layout.nb_channels, pitchRatio);
+        return error;
+    }
+
+    int take(const AVFrame *frame)
+    {
+        if (frame) {
+            inputFrames_ += frame->nb_samples;
+            return toFloat_.convert(frame->extended_data, frame->nb_samples, stretch_);
+        }
+        int error = toFloat_.drain(stretch_);
+        if (error >= 0)
+            error = stretcher_->finish(inputFrames_, encode_);
+        if (error >= 0)
+            error = toEncoder_.drain(write_);
+        return error;
+    }
+
+private:
+    AudioWriter &writer_;
+    SampleConverter toFloat_, toEncoder_;
+    std::unique_ptr<TimeStretcher> stretcher_;
+    int64_t inputFrames_ = 0; // decoded: the length the output keeps
+    SampleSink write_ = [this](const uint8_t *const *data, int frames) {
+        return writer_.write(data, frames);
+    };
+    FloatSink encode_ = [this](const float *const *planes, int frames) {
+        return toEncoder_.convert(reinterpret_cast<const uint8_t *const *>(planes), frames, write_);
+    };
+    SampleSink stretch_ = [this](const uint8_t *const *data, int frames) {
+        return stretcher_->process(reinterpret_cast<const float *const *>(data), frames, encode_);
+    };
+};
+
+template <typename Chain>
+std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer,
+                                      const RetuneSettings &settings)
+{
+    Chain chain(writer);
+    if (int error = chain.open(decoder.codec(), settings.pitchRatio); error < 0)
+        return RetuneFailure{"cannot encode", "cannot set up the conversion: " +
+                                                  analysis::errorText(error)};
+    bool formatChanged = false, stopped = false;
+    auto failure = decoder.decodeFrames([&](const AVFrame *frame) {
+        if (settings.stop && settings.stop->load()) {
+            stopped = true;
+            return AVERROR_EXIT;
+        }
+        if (frame && !matches(*frame, decoder.codec())) {
+            formatChanged = true;
+            return AVERROR_INVALIDDATA;
+        }
+        return chain.take(frame);
+    });
+    if (stopped)
+        return interruptedFailure();
+    if (formatChanged)
+        return RetuneFailure{"corrupt stream", "the audio changes its format midway"};
+    if (failure)
+        return fromAnalysis(*failure);
+    if (int error = writer.finish(); error < 0)
+        return RetuneFailure{"cannot write", analysis::errorText(error)};
+    return std::nullopt;
+}
+
+std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
+                                    const std::filesystem::path &outputName,
+                                    const RetuneSettings &settings, const std::string &note)
+{
+    auto bytes = analysis::FileByteSource::open(input);
+    if (auto *failure = std::get_if<analysis::Failure>(&bytes))
+        return fromAnalysis(*failure);
+    auto opened = AudioDecoder::open(*std::get<std::unique_ptr<analysis::FileByteSource>>(bytes),
+                                     input.filename().string());
+    if (auto *failure = std::get_if<analysis::Failure>(&opened))
+        return fromAnalysis(*failure);
+    AudioDecoder &decoder = *std::get<std::unique_ptr<AudioDecoder>>(opened);
+
+    auto plan = planEncoding(outputName, decoder.stream(), decoder.codec());
+    if (auto *failure = std::get_if<RetuneFailure>(&plan))
+        return *failure;
+    auto writer = AudioWriter::open(fd, std::get<EncodingPlan>(plan),
+                                    WriterSource{decoder.format(), decoder.stream()}, note);
+    if (auto *failure = std::get_if<RetuneFailure>(&writer))
+        return *failure;
+    AudioWriter &out = *std::get<std::unique_ptr<AudioWriter>>(writer);
+    return settings.method == RetuneMethod::Resample
+               ? runChain<ResampleChain>(decoder, out, settings)
+               : runChain<StretchChain>(decoder, out, settings);
+}
+
+} // namespace
+
+RetuneFailure interruptedFailure()
+{
+    return {"interrupted", ""};
+}
+
+std::optional<RetuneFailure> writeRetuned(const std::filesystem::path &input, int fd,
+                                          const std::filesystem::path &outputName,
+                                          const RetuneSettings &settings, const std::string &note)
+{
+    try {
+        return retune(input, fd, outputName, settings, note);
+    } catch (const std::bad_alloc &) {
+        return RetuneFailure{"out of memory", ""};
+    }
+}
+
+} // namespace selvane::retune

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "RetuneFailure.h"
+#include "RetuneMethod.h"
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+
+namespace selvane::retune {
+
+struct RetuneSettings {
+    double pitchRatio = 1.0; // target over source tuning
+    RetuneMethod method = RetuneMethod::KeepTempo;
+    // When set and true, the work stops at the next frame and fails as
+    // "interrupted" (set from a signal handler: lock-free).
+    const std::atomic<bool> *stop = nullptr;
+};
+
+// The failure of work stopped through RetuneSettings::stop.
+RetuneFailure interruptedFailure();
+
+// Decodes `input` at full resolution (its rate, depth and channels), moves
+// its pitch by the ratio and encodes the result into the open, empty file
+// `fd` in the format that `outputName`'s extension and the input choose,
+// with the input's tags, cover pictures and the note as a tag. Streams
+// through in blocks: memory does not grow with the input's length.
+std::optional<RetuneFailure> writeRetuned(const std::filesystem::path &input, int fd,
+                                          const std::filesystem::path &outputName,
+                                          const RetuneSettings &settings, const std::string &note);
+
+} // namespace selvane::retune

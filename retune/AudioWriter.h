@@ -1,0 +1,73 @@
+#pragma once
+
+#include "EncodingPlan.h"
+#include "RetuneFailure.h"
+
+#include "FfmpegHandles.h"
+
+extern "C" {
+#include <libavutil/audio_fifo.h>
+}
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace selvane::retune {
+
+// What the output takes over from the input besides the audio.
+struct WriterSource {
+    const AVFormatContext &format; // its tags and cover pictures
+    const AVStream &stream;        // the audio stream: its tags, channel layout
+};
+
+// Encodes audio into a container written to an open file descriptor
+// (seekable: headers are finished at the end), through FFmpeg's encoders and
+// muxers. Takes samples in the plan's sample format, any number at a time.
+class AudioWriter {
+public:
+    static std::variant<std::unique_ptr<AudioWriter>, RetuneFailure>
+    open(int fd, const EncodingPlan &plan, const WriterSource &source, const std::string &note);
+
+    ~AudioWriter();
+    AudioWriter(const AudioWriter &) = delete;
+    AudioWriter &operator=(const AudioWriter &) = delete;
+
+    // What write() takes: the plan's format and rate, the input's channels.
+    AVSampleFormat sampleFormat() const { return encoder_->sample_fmt; }
+    int sampleRate() const { return encoder_->sample_rate; }
+    const AVChannelLayout &layout() const { return encoder_->ch_layout; }
+
+    // Returns 0 or an AVERROR code.
+    int write(const uint8_t *const *data, int frames);
+    // Encodes what is left and finishes the container.
+    int finish();
+
+    struct Io; // the file descriptor FFmpeg's callbacks write to
+
+private:
+    AudioWriter() = default;
+    std::optional<RetuneFailure> start(int fd, const EncodingPlan &plan, const WriterSource &source,
+                                       const std::string &note);
+    std::optional<RetuneFailure> addPictures(const AVFormatContext &input);
+    int writePictures();
+    int encodeFrames(bool all);
+    int encode(const AVFrame *frame);
+
+    std::unique_ptr<Io> io_;
+    AVIOContext *ioContext_ = nullptr;
+    AVFormatContext *output_ = nullptr;
+    analysis::CodecContextPtr encoder_;
+    AVStream *audioStream_ = nullptr;
+    AVAudioFifo *fifo_ = nullptr;
+    analysis::FramePtr frame_;
+    analysis::PacketPtr packet_;
+    int64_t nextPts_ = 0; // in samples
+    // Cover pictures: the input's stream and the output's index for it.
+    std::vector<std::pair<const AVStream *, int>> pictures_;
+};
+
+} // namespace selvane::retune

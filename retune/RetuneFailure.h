@@ -1,0 +1,22 @@
+#pragma once
+
+#include "AnalysisOutcome.h"
+
+#include <string>
+
+namespace selvane::retune {
+
+// Why a file was not retuned: a short keyword the outputs show ("exists",
+// "no reliable tuning", "corrupt stream", ...) and one line of detail.
+struct RetuneFailure {
+    std::string reason;
+    std::string detail;
+};
+
+// A decoding or analysis failure, under the keyword selvane-analyze uses.
+inline RetuneFailure fromAnalysis(const analysis::Failure &failure)
+{
+    return {std::string(analysis::reasonKeyword(failure.reason)), failure.detail};
+}
+
+} // namespace selvane::retune

@@ -1,0 +1,93 @@
+#include "RetuneJob.h"
+
+#include "AudioRetuning.h"
+#include "OutputFile.h"
+#include "RetuneTags.h"
+
+#include "FileAnalysis.h"
+
+#include <cmath>
+#include <exception>
+
+namespace selvane::retune {
+namespace {
+
+std::variant<analysis::Analysis, RetuneFailure> analyse(const std::filesystem::path &path,
+                                                        SpectrumTransform &transform)
+{
+    const analysis::AnalysisOutcome outcome = analysis::analyseFile(path, {}, transform);
+    if (const auto *failure = std::get_if<analysis::Failure>(&outcome))
+        return fromAnalysis(*failure);
+    return std::get<analysis::Analysis>(outcome);
+}
+
+std::optional<RetuneFailure> checkOutput(const RetuneRequest &request)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(request.input, request.output, error))
+        return RetuneFailure{"would overwrite the input",
+                             request.output.string() + " is the input itself"};
+    if (!request.force && std::filesystem::exists(std::filesystem::symlink_status(request.output)))
+        return existsFailure(request.output);
+    return std::nullopt;
+}
+
+RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
+{
+    if (request.stop && request.stop->load())
+        return interruptedFailure();
+    if (auto failure = checkOutput(request))
+        return *failure;
+    RetuneResult result;
+    if (request.fromHz) {
+        result.fromHz = *request.fromHz;
+    } else {
+        auto measured = analyse(request.input, transform);
+        if (auto *failure = std::get_if<RetuneFailure>(&measured))
+            return *failure;
+        const TuningEstimate &tuning = std::get<analysis::Analysis>(measured).tuning;
+        if (!tuning.reliable)
+            return RetuneFailure{"no reliable tuning",
+                                 "no steady pitch to measure the tuning by; --from HZ retunes it "
+                                 "from a tuning you give"};
+        result.fromHz = tuning.a4Hz;
+        result.fromMeasured = true;
+    }
+    result.shiftCents = 1200.0 * std::log2(request.toHz / result.fromHz);
+    if (request.dryRun)
+        return result;
+
+    std::error_code ignored;
+    std::filesystem::create_directories(request.output.parent_path(), ignored);
+    auto created = OutputFile::create(request.output);
+    if (auto *failure = std::get_if<RetuneFailure>(&created))
+        return *failure;
+    OutputFile &file = *std::get<std::unique_ptr<OutputFile>>(created);
+
+    const RetuneSettings settings{request.toHz / result.fromHz, request.method, request.stop};
+    const std::string note =
+        retuneNote(result.fromHz, request.toHz, request.method == RetuneMethod::KeepTempo);
+    if (auto failure = writeRetuned(request.input, file.descriptor(), request.output, settings, note))
+        return *failure;
+    auto check = analyse(file.temporaryPath(), transform);
+    if (auto *failure = std::get_if<RetuneFailure>(&check))
+        return RetuneFailure{"cannot read the output", failure->reason + ": " + failure->detail};
+    result.outputTuning = std::get<analysis::Analysis>(check).tuning;
+    if (auto failure = file.commit(request.force))
+        return *failure;
+    result.written = true;
+    return result;
+}
+
+} // namespace
+
+RetuneOutcome retuneFile(const RetuneRequest &request, SpectrumTransform &transform)
+{
+    try {
+        return run(request, transform);
+    } catch (const std::exception &error) {
+        return RetuneFailure{"failed", error.what()};
+    }
+}
+
+} // namespace selvane::retune

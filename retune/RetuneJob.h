@@ -1,0 +1,43 @@
+#pragma once
+
+#include "RetuneFailure.h"
+#include "RetuneMethod.h"
+
+#include "SpectrumTransform.h"
+#include "TuningEstimate.h"
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <variant>
+
+namespace selvane::retune {
+
+struct RetuneRequest {
+    std::filesystem::path input;
+    std::filesystem::path output;
+    double toHz = 432.0;
+    std::optional<double> fromHz; // the input's tuning as given; measured when empty
+    RetuneMethod method = RetuneMethod::KeepTempo;
+    bool force = false;  // replace an existing output
+    bool dryRun = false; // measure and check, write nothing
+    const std::atomic<bool> *stop = nullptr; // see RetuneSettings::stop
+};
+
+struct RetuneResult {
+    double fromHz = 0.0;      // the input's A4, as given or measured
+    bool fromMeasured = false;
+    double shiftCents = 0.0;  // from fromHz to the target
+    bool written = false;     // false after a dry run
+    TuningEstimate outputTuning; // measured in the written file
+};
+
+using RetuneOutcome = std::variant<RetuneResult, RetuneFailure>;
+
+// One file's retuning: its tuning measured (unless given; an unreliable
+// estimate is refused), the output written under a temporary name, measured
+// again, then given its name. Never overwrites without `force`; on failure
+// nothing remains. Never throws.
+RetuneOutcome retuneFile(const RetuneRequest &request, SpectrumTransform &transform);
+
+} // namespace selvane::retune
