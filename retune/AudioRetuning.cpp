@@ -149,6 +149,9 @@ std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer
         return RetuneFailure{"cannot encode", "cannot set up the conversion: " +
                                                   analysis::errorText(error)};
     bool formatChanged = false, stopped = false;
+    const double expectedFrames =
+        decoder.source().durationSeconds.value_or(0.0) * decoder.codec().sample_rate;
+    double framesDecoded = 0.0;
     auto failure = decoder.decodeFrames([&](const AVFrame *frame) {
         if (settings.stop && settings.stop->load()) {
             stopped = true;
@@ -157,6 +160,10 @@ std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer
         if (frame && !matches(*frame, decoder.codec())) {
             formatChanged = true;
             return AVERROR_INVALIDDATA;
+        }
+        if (frame && settings.progress && expectedFrames > 0.0) {
+            framesDecoded += frame->nb_samples;
+            settings.progress(framesDecoded / expectedFrames);
         }
         return chain.take(frame);
     });

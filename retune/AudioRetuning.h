@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace selvane::retune {
@@ -15,6 +16,9 @@ struct RetuneSettings {
     // When set and true, the work stops at the next frame and fails as
     // "interrupted" (set from a signal handler: lock-free).
     const std::atomic<bool> *stop = nullptr;
+    // Told the share of the input written so far (0..1) after each decoded
+    // frame, when the input tells its length; may be empty.
+    std::function<void(double share)> progress;
 };
 
 // The failure of work stopped through RetuneSettings::stop.

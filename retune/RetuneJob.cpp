@@ -6,16 +6,62 @@
 
 #include "FileAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
 namespace selvane::retune {
 namespace {
 
-std::variant<analysis::Analysis, RetuneFailure> analyse(const std::filesystem::path &path,
-                                                        SpectrumTransform &transform)
+// The share of a job each of its stages takes, from their usual pace per
+// core: an analysis some 1,000 times real time, writing with a resampler
+// some 250 times, with Rubber Band some 25 times.
+struct JobStages {
+    double measure = 0.0, write = 0.0, check = 0.0;
+};
+
+JobStages stagesOf(const RetuneRequest &request)
 {
-    const analysis::AnalysisOutcome outcome = analysis::analyseFile(path, {}, transform);
+    constexpr double kAnalysisCost = 1.0 / 1000, kResampleCost = 1.0 / 250,
+                     kStretchCost = 1.0 / 25;
+    JobStages stages;
+    stages.measure = request.fromHz ? 0.0 : kAnalysisCost;
+    if (!request.dryRun) {
+        stages.write = request.method == RetuneMethod::Resample ? kResampleCost : kStretchCost;
+        stages.check = kAnalysisCost;
+    }
+    const double total = stages.measure + stages.write + stages.check;
+    if (total > 0.0) {
+        stages.measure /= total;
+        stages.write /= total;
+        stages.check /= total;
+    }
+    return stages;
+}
+
+// Reports a stage's own share as the job's: from `done` (the stages before)
+// over the stage's `weight`.
+std::function<void(double)> stageProgress(const RetuneRequest &request, double done, double weight)
+{
+    if (!request.progress)
+        return {};
+    return [&request, done, weight](double share) {
+        request.progress(done + weight * std::clamp(share, 0.0, 1.0));
+    };
+}
+
+std::variant<analysis::Analysis, RetuneFailure> analyse(const std::filesystem::path &path,
+                                                        SpectrumTransform &transform,
+                                                        const std::function<void(double)> &progress)
+{
+    analysis::ProgressReport report;
+    if (progress)
+        report = [&](const analysis::DecodeProgress &decoded) {
+            if (decoded.secondsExpected > 0.0)
+                progress(decoded.secondsDecoded / decoded.secondsExpected);
+            return true;
+        };
+    const analysis::AnalysisOutcome outcome = analysis::analyseFile(path, {}, transform, report);
     if (const auto *failure = std::get_if<analysis::Failure>(&outcome))
         return fromAnalysis(*failure);
     return std::get<analysis::Analysis>(outcome);
@@ -38,11 +84,13 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
         return interruptedFailure();
     if (auto failure = checkOutput(request))
         return *failure;
+    const JobStages stages = stagesOf(request);
     RetuneResult result;
     if (request.fromHz) {
         result.fromHz = *request.fromHz;
     } else {
-        auto measured = analyse(request.input, transform);
+        auto measured =
+            analyse(request.input, transform, stageProgress(request, 0.0, stages.measure));
         if (auto *failure = std::get_if<RetuneFailure>(&measured))
             return *failure;
         const TuningEstimate &tuning = std::get<analysis::Analysis>(measured).tuning;
@@ -64,12 +112,14 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
         return *failure;
     OutputFile &file = *std::get<std::unique_ptr<OutputFile>>(created);
 
-    const RetuneSettings settings{request.toHz / result.fromHz, request.method, request.stop};
+    const RetuneSettings settings{request.toHz / result.fromHz, request.method, request.stop,
+                                  stageProgress(request, stages.measure, stages.write)};
     const std::string note =
         retuneNote(result.fromHz, request.toHz, request.method == RetuneMethod::KeepTempo);
     if (auto failure = writeRetuned(request.input, file.descriptor(), request.output, settings, note))
         return *failure;
-    auto check = analyse(file.temporaryPath(), transform);
+    auto check = analyse(file.temporaryPath(), transform,
+                         stageProgress(request, stages.measure + stages.write, stages.check));
     if (auto *failure = std::get_if<RetuneFailure>(&check))
         return RetuneFailure{"cannot read the output", failure->reason + ": " + failure->detail};
     result.outputTuning = std::get<analysis::Analysis>(check).tuning;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -22,6 +23,9 @@ struct RetuneRequest {
     bool force = false;  // replace an existing output
     bool dryRun = false; // measure and check, write nothing
     const std::atomic<bool> *stop = nullptr; // see RetuneSettings::stop
+    // Told the share of the whole job done so far (0..1), often and on the
+    // job's thread; may be empty.
+    std::function<void(double share)> progress;
 };
 
 struct RetuneResult {

@@ -63,7 +63,10 @@ void BM_WriteRetuned(benchmark::State &state, retune::RetuneMethod method)
     for (auto _ : state) {
         const int fd = ::open(output.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         const double start = threadCpuSeconds();
-        auto failure = retune::writeRetuned(input, fd, output, {432.0 / 438.5, method}, "bench");
+        retune::RetuneSettings settings;
+        settings.pitchRatio = 432.0 / 438.5;
+        settings.method = method;
+        auto failure = retune::writeRetuned(input, fd, output, settings, "bench");
         cpu += threadCpuSeconds() - start;
         ::close(fd);
         if (failure)

@@ -82,9 +82,8 @@ int main(int argc, char **argv)
     stopOnSignals();
     bool anyFailed = false;
     {
-        // The bar counts whole files: one file alone would show no movement.
         cli::ProgressBar progress(std::cerr, STDERR_FILENO,
-                                  !options.quiet && plan.size() > 1 &&
+                                  !options.quiet && !plan.empty() &&
                                       cli::ProgressBar::suitsTerminal(STDERR_FILENO));
         auto labelOf = [&](size_t current) {
             return cli::itemLabel(current, plan.size(),
@@ -119,10 +118,12 @@ int main(int argc, char **argv)
             plan.size(), options.jobs,
             [&] {
                 return [&, transform = std::make_unique<SpectrumTransform>()](
-                           size_t i, analysis::JobShare &) {
+                           size_t i, analysis::JobShare &share) {
                     if (plan[i].failure)
                         return retune::RetuneOutcome(*plan[i].failure);
-                    return retune::retuneFile(requests[i], *transform);
+                    retune::RetuneRequest request = requests[i];
+                    request.progress = [&share](double done) { share.report(done); };
+                    return retune::retuneFile(request, *transform);
                 };
             },
             callbacks, {}, retune::RetuneOutcome(retune::interruptedFailure()));
