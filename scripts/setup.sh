@@ -16,6 +16,8 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth
+  # recordings made outside the program for scripts/tuning-trials.sh
+  sox espeak-ng
   # picture sources
   librsvg2-bin
 )
