@@ -13,7 +13,7 @@ constexpr double kHighestHz = 5000.0;
 const double kBandRatio = std::exp2(40.0 / 1200.0) - 1.0;
 constexpr int kNarrowestBand = 3; // cells either side
 // A peak's band must hold this many times the energy per cell of the ring of
-// cells just outside it. Noise averaged over a band seldom tops 2.
+// cells just outside it: white noise, averaged over a band, never does.
 constexpr double kProminence = 10.0;
 constexpr float kQuietest = 1e-6f; // below 16-bit dither: nothing to measure
 constexpr int kCentringSteps = 3;
@@ -117,7 +117,8 @@ void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cel
     const int halfWidth = bandHalfWidth(k);
     Band band;
     // The cheap test first: most local maxima are noise and fail it.
-    if (k - 2 * halfWidth - 1 < 0 || !standsOut(sums, k, halfWidth) ||
+    if (k - 2 * halfWidth - 1 < 0 || k + 2 * halfWidth + 1 > sums.last() ||
+        !standsOut(sums, k, halfWidth) ||
         !topsItsBand(m, k, halfWidth) || !centreBand(m, sums, k, halfWidth, band) ||
         !standsOut(sums, band.middle, halfWidth))
         return;
