@@ -13,7 +13,7 @@ constexpr double kHighestHz = 5000.0;
 const double kBandRatio = std::exp2(40.0 / 1200.0) - 1.0;
 constexpr int kNarrowestBand = 3; // cells either side
 // A peak's band must hold this many times the energy per cell of the ring of
-// cells just outside it. Noise averaged over a band seldom tops 2.
+// cells just outside it: white noise, averaged over a band, never does.
 constexpr double kProminence = 10.0;
 constexpr float kQuietest = 1e-6f; // below 16-bit dither: nothing to measure
 constexpr int kCentringSteps = 3;
@@ -23,6 +23,8 @@ int bandHalfWidth(int cell)
     return std::max(kNarrowestBand, static_cast<int>(cell * kBandRatio + 0.5));
 }
 
+double energyOf(const SpectrumCells &m, int i) { return static_cast<double>(m[i]) * m[i]; }
+
 // Running sums of the cells' energy, so that any band's energy takes one
 // subtraction.
 class EnergySums {
@@ -31,8 +33,23 @@ public:
     {
         sums_.resize(last + 2);
         sums_[0] = 0.0;
-        for (int i = 0; i <= last; ++i)
-            sums_[i + 1] = sums_[i] + static_cast<double>(m[i]) * m[i];
+        // Four cells at a time, their energies added among themselves
+        // first: the running total then waits for one addition per four
+        // cells instead of four. The sums still never decrease.
+        double total = 0.0;
+        int i = 0;
+        for (; i + 4 <= last + 1; i += 4) {
+            const double e0 = energyOf(m, i), e1 = energyOf(m, i + 1);
+            const double e2 = energyOf(m, i + 2), e3 = energyOf(m, i + 3);
+            const double first2 = e0 + e1;
+            sums_[i + 1] = total + e0;
+            sums_[i + 2] = total + first2;
+            sums_[i + 3] = total + (first2 + e2);
+            total += first2 + (e2 + e3);
+            sums_[i + 4] = total;
+        }
+        for (; i <= last; ++i)
+            sums_[i + 1] = total += energyOf(m, i);
     }
 
     int last() const { return static_cast<int>(sums_.size()) - 2; }
@@ -77,8 +94,10 @@ bool centreBand(const SpectrumCells &m, const EnergySums &sums, int k, int halfW
             return false;
         double moment = 0.0;
         for (int i = from; i <= to; ++i)
-            moment += static_cast<double>(i - band.middle) * m[i] * m[i];
+            moment += (i - band.middle) * energyOf(m, i);
         band.energy = sums.energy(from, to);
+        if (!(band.energy > 0.0)) // a faint peak lost in the rounding of the sums
+            return false;
         band.centre = band.middle + moment / band.energy;
         const int nearest = static_cast<int>(std::lround(band.centre));
         if (nearest == band.middle)
@@ -86,6 +105,25 @@ bool centreBand(const SpectrumCells &m, const EnergySums &sums, int k, int halfW
         band.middle = nearest;
     }
     return true;
+}
+
+// Adds the peak at cell k, known to top its upper neighbour, when it tops
+// the rest of its band and stands out of the ring around it.
+void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cellHz,
+               FramePeaks &found)
+{
+    if (!(m[k] > m[k - 1] && m[k] >= m[k + 2] && m[k] > m[k - 2] && m[k] > kQuietest))
+        return;
+    const int halfWidth = bandHalfWidth(k);
+    Band band;
+    // The cheap test first: most local maxima are noise and fail it.
+    if (k - 2 * halfWidth - 1 < 0 || k + 2 * halfWidth + 1 > sums.last() ||
+        !standsOut(sums, k, halfWidth) ||
+        !topsItsBand(m, k, halfWidth) || !centreBand(m, sums, k, halfWidth, band) ||
+        !standsOut(sums, band.middle, halfWidth))
+        return;
+    found.tonalEnergy += band.energy;
+    found.peaks.push_back({band.centre * cellHz, band.energy});
 }
 
 } // namespace
@@ -111,19 +149,10 @@ void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found)
     found.totalEnergy = sums.energy(std::max(0, first - 2 * kNarrowestBand), sums.last());
 
     for (int k = first; k <= last; ++k) {
-        // Most cells fail the first comparison.
-        if (!(m[k] >= m[k + 1] && m[k] > m[k - 1] && m[k] >= m[k + 2] && m[k] > m[k - 2] &&
-              m[k] > kQuietest))
-            continue;
-        const int halfWidth = bandHalfWidth(k);
-        Band band;
-        // The cheap test first: most local maxima are noise and fail it.
-        if (k - 2 * halfWidth - 1 < 0 || !standsOut(sums, k, halfWidth) ||
-            !topsItsBand(m, k, halfWidth) || !centreBand(m, sums, k, halfWidth, band) ||
-            !standsOut(sums, band.middle, halfWidth))
-            continue;
-        found.tonalEnergy += band.energy;
-        found.peaks.push_back({band.centre * cellHz, band.energy});
+        if (m[k] < m[k + 1])
+            continue; // still rising
+        // Now m[k + 1] <= m[k], so cell k + 1 tops nothing: skip it.
+        addIfPeak(m, sums, k++, cellHz, found);
     }
 
     auto &peaks = found.peaks;

@@ -20,6 +20,8 @@ packages=(
   pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth file
   # driving the real window under Xvfb by hand
   xdotool
+  # recordings made outside the program for scripts/tuning-trials.sh
+  sox espeak-ng
   # picture sources
   librsvg2-bin
   # spreading an analysis over machines (the README's recipe and its test)

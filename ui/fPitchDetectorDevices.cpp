@@ -99,7 +99,8 @@ void fPitchDetector::report(const std::string &text)
 void fPitchDetector::recordingLost(const std::string &message)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(texts::appTitle()), message.c_str());
-    cycle_.stop();
+    if (timer1_->isEnabled()) // a finished measurement keeps its full bar
+        cycle_.stop();
     meters_.rest();
 }
 

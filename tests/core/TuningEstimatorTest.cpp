@@ -139,5 +139,27 @@ TEST(TuningEstimate, NoSteadyPitchIsNotReliable)
     }
 }
 
+// The live path takes the rate from the channel's bin width: rates far from
+// 44,100 Hz read their cells elsewhere but stay inside the frame, and no
+// rate at all claims nothing.
+TEST(TuningEstimate, AnyRateStaysInsideTheFrame)
+{
+    const std::vector<int16_t> samples = testing::sineSamples(440.0, 0.5, 0.75);
+    SpectrumTransform transform;
+    auto frame = std::make_unique<SpectrumCells>();
+    transform.compute(samples.data(), frame->data());
+    for (double rate : {0.0, -44100.0, std::nan(""), 1.0, 8000.0, 192000.0, 1e12}) {
+        TuningEstimator estimator;
+        for (int i = 0; i < 3; ++i)
+            estimator.addFrame(*frame, rate);
+        const TuningEstimate estimate = estimator.estimate();
+        SCOPED_TRACE(rate);
+        if (!(rate > 0.0))
+            EXPECT_FALSE(estimate.reliable);
+        EXPECT_GE(estimate.confidence, 0.0);
+        EXPECT_LE(estimate.confidence, 1.0);
+    }
+}
+
 } // namespace
 } // namespace selvane

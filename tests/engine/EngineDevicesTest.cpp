@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "EngineTestSupport.h"
 #include "PulseServer.h"
 
@@ -127,6 +130,54 @@ TEST_F(EngineDevices, ASourceWithoutPortsHasNoInputs)
     EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_PARAMETER);
     EXPECT_EQ(BASS_RecordGetInputName(-1), nullptr);
     EXPECT_NE(BASS_RecordStart(kRate, 1, 0, nullptr, nullptr), 0u);
+}
+
+// Waits (bounded) until the change count moves past `seen`.
+bool changesPast(uint32_t seen)
+{
+    for (int waited = 0; waited < 3000; waited += 10) {
+        if (BASS_RecordDeviceChanges() != seen)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The count moves with what the server announces, and only with that.
+TEST_F(EngineDevices, TheChangeCountFollowsSourcesAndTheDefault)
+{
+    listDevices(); // connected
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    uint32_t seen = BASS_RecordDeviceChanges();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(BASS_RecordDeviceChanges(), seen) << "nothing happened";
+
+    ASSERT_TRUE(server.pactl({"set-source-volume", "sine432", "50%"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(BASS_RecordDeviceChanges(), seen) << "a volume change leaves the list as it is";
+
+    const auto module = server.loadModule("module-sine-source", "source_name=mic rate=44100");
+    ASSERT_TRUE(module) << server.error();
+    ASSERT_TRUE(changesPast(seen)) << "a new source";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    seen = BASS_RecordDeviceChanges();
+    ASSERT_TRUE(server.setDefaultSource("mic"));
+    ASSERT_TRUE(changesPast(seen)) << "a new default";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    seen = BASS_RecordDeviceChanges();
+    ASSERT_TRUE(server.pactl({"unload-module", std::to_string(*module)}));
+    ASSERT_TRUE(changesPast(seen)) << "a source gone";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    seen = BASS_RecordDeviceChanges();
+    server.kill();
+    ASSERT_TRUE(changesPast(seen)) << "the server lost";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    seen = BASS_RecordDeviceChanges();
+    PulseServer next({"module-sine-source source_name=usb rate=44100"});
+    ASSERT_TRUE(next.running()) << next.error();
+    ASSERT_TRUE(changesPast(seen)) << "a server reached again";
+    EXPECT_NE(deviceNumber("usb"), -1);
 }
 
 TEST(EngineWithoutServer, CallsFailWithTheServerCode)

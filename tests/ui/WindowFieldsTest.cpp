@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -28,6 +29,44 @@ TEST_F(MainWindowTest, TheDeviceListOpensBelowTheFieldInItsColours)
     EXPECT_EQ(colours.color(QPalette::Text), QColor(255, 255, 128));
     EXPECT_EQ(colours.color(QPalette::Base), devices->palette().color(QPalette::Base));
     devices->hidePopup();
+}
+
+// A default device whose two inputs are both switched off.
+class InputsOff : public NoRecording {
+public:
+    int recordGetDeviceInfo(uint32_t device, DeviceInfo *info) override
+    {
+        if (device > 0)
+            return 0;
+        *info = DeviceInfo{"Line in", "line", 3};
+        return 1;
+    }
+    int recordInit(int) override { return 1; }
+    const char *recordGetInputName(int input) override
+    {
+        return input == 0 ? "Front" : input == 1 ? "Rear" : nullptr;
+    }
+    uint32_t recordGetInput(int, float *volume) override
+    {
+        *volume = 0.5f;
+        return 0x10000; // off
+    }
+    uint32_t recordStart(uint32_t, uint32_t, uint32_t, void *, void *) override { return 1; }
+    int channelGetInfo(uint32_t, ChannelInfo *info) override
+    {
+        *info = ChannelInfo{44100};
+        return 1;
+    }
+};
+
+TEST(WindowLists, InputsThatAreOffAreListedWithNoneSelected)
+{
+    InputsOff engine;
+    fPitchDetector window(engine);
+    ASSERT_TRUE(window.startUp(QCoreApplication::applicationDirPath().toStdString(), {}));
+    EXPECT_EQ(window.comboInput()->count(), 2);
+    EXPECT_EQ(window.comboInput()->currentIndex(), -1);
+    EXPECT_EQ(window.comboDevice()->currentIndex(), 0) << "the default device is chosen";
 }
 
 // The window reads numbers with the user's locale's separators.
