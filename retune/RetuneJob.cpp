@@ -14,15 +14,15 @@ namespace selvane::retune {
 namespace {
 
 // The share of a job each of its stages takes, from their usual pace per
-// core: an analysis some 1,000 times real time, writing with a resampler
-// some 250 times, with Rubber Band some 25 times.
+// core (retune_bench): an analysis some 500 times real time, writing with a
+// resampler some 300 times, with Rubber Band some 25 times.
 struct JobStages {
     double measure = 0.0, write = 0.0, check = 0.0;
 };
 
 JobStages stagesOf(const RetuneRequest &request)
 {
-    constexpr double kAnalysisCost = 1.0 / 1000, kResampleCost = 1.0 / 250,
+    constexpr double kAnalysisCost = 1.0 / 500, kResampleCost = 1.0 / 300,
                      kStretchCost = 1.0 / 25;
     JobStages stages;
     stages.measure = request.fromHz ? 0.0 : kAnalysisCost;
