@@ -154,8 +154,9 @@ TEST(TuningEstimate, AnyRateStaysInsideTheFrame)
             estimator.addFrame(*frame, rate);
         const TuningEstimate estimate = estimator.estimate();
         SCOPED_TRACE(rate);
-        if (!(rate > 0.0))
+        if (!(rate > 0.0)) {
             EXPECT_FALSE(estimate.reliable);
+        }
         EXPECT_GE(estimate.confidence, 0.0);
         EXPECT_LE(estimate.confidence, 1.0);
     }

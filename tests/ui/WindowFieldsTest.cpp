@@ -54,7 +54,8 @@ public:
     uint32_t recordStart(uint32_t, uint32_t, uint32_t, void *, void *) override { return 1; }
     int channelGetInfo(uint32_t, ChannelInfo *info) override
     {
-        *info = ChannelInfo{44100};
+        *info = ChannelInfo{};
+        info->rate = 44100;
         return 1;
     }
 };
