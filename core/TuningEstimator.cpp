@@ -17,6 +17,12 @@ constexpr double kCentsPerSemitone = 100.0;
 const double kPartialBelow = std::exp2(-20.0 / 1200.0);
 const double kPartialAbove = std::exp2(50.0 / 1200.0);
 constexpr int kHighestPartial = 12;
+// A peak is taken for a partial only of a fundamental with at least this
+// share of its energy (-30 dB): real notes' fundamentals may lie well below
+// their partials, but not this far, while the faint lines of quantisation
+// (an 8-bit 432 Hz sine has lines at every multiple of 36 Hz, 60 dB down)
+// would otherwise claim the tone itself as their partial.
+constexpr double kFundamentalShareNeeded = 1e-3;
 
 // Audio with half its energy (50 Hz..5 kHz) in steady pitches is fully
 // tonal; with less, the agreement of its pitches counts for less, so that a
@@ -27,9 +33,11 @@ constexpr double kTonalShareForFullConfidence = 0.5;
 constexpr int kFramesNeeded = 2;
 constexpr double kConfidenceNeeded = 0.5;
 
-bool isPartialOf(double hz, double fundamentalHz)
+bool isPartialOf(const SpectralPeak &peak, const SpectralPeak &fundamental)
 {
-    const double ratio = hz / fundamentalHz;
+    if (fundamental.energy < kFundamentalShareNeeded * peak.energy)
+        return false;
+    const double ratio = peak.hz / fundamental.hz;
     const long multiple = std::lround(ratio);
     return multiple >= 2 && multiple <= kHighestPartial && ratio >= multiple * kPartialBelow &&
            ratio <= multiple * kPartialAbove;
@@ -62,7 +70,7 @@ void TuningEstimator::addFundamentals()
     bool any = false;
     for (size_t i = 0; i < peaks.size(); ++i) {
         for (size_t j = 0; j < i && !isPartial[i]; ++j)
-            isPartial[i] = !isPartial[j] && isPartialOf(peaks[i].hz, peaks[j].hz);
+            isPartial[i] = !isPartial[j] && isPartialOf(peaks[i], peaks[j]);
         if (isPartial[i])
             continue;
         const double cents = 1200.0 * std::log2(peaks[i].hz / kConcertA);
