@@ -28,9 +28,11 @@ constexpr double kFundamentalShareNeeded = 1e-3;
 // tonal; with less, the agreement of its pitches counts for less, so that a
 // drum loop's or a voice's few ringing peaks claim little.
 constexpr double kTonalShareForFullConfidence = 0.5;
-// What a reliable estimate needs: pitches in at least two transforms (about
-// 1.5 s of audio) and a confidence of one half.
-constexpr int kFramesNeeded = 2;
+// What a reliable estimate needs: pitches spread over at least 1.5
+// transforms' worth of their weight (about 1.5 s of steady pitch: two equal
+// frames count 2, a sound whose second frame holds only its faint tail
+// counts 1) and a confidence of one half.
+constexpr double kFramesNeeded = 1.5;
 constexpr double kConfidenceNeeded = 0.5;
 
 bool isPartialOf(const SpectralPeak &peak, const SpectralPeak &fundamental)
@@ -67,7 +69,7 @@ void TuningEstimator::addFundamentals()
 {
     const auto &peaks = frame_.peaks;
     std::array<bool, kMaxPeaks> isPartial{};
-    bool any = false;
+    double frameWeight = 0.0;
     for (size_t i = 0; i < peaks.size(); ++i) {
         for (size_t j = 0; j < i && !isPartial[i]; ++j)
             isPartial[i] = !isPartial[j] && isPartialOf(peaks[i], peaks[j]);
@@ -78,17 +80,19 @@ void TuningEstimator::addFundamentals()
         const double weight = peaks[i].energy;
         sumCos_ += weight * std::cos(angle);
         sumSin_ += weight * std::sin(angle);
-        sumWeight_ += weight;
+        frameWeight += weight;
         sumSquaredWeight_ += weight * weight;
-        any = true;
     }
-    tonalFrames_ += any ? 1 : 0;
+    sumWeight_ += frameWeight;
+    sumSquaredFrameWeight_ += frameWeight * frameWeight;
 }
 
 TuningEstimate TuningEstimator::estimate() const
 {
     TuningEstimate result;
-    if (tonalFrames_ < kFramesNeeded || sumWeight_ <= 0.0)
+    // Too little steady pitch to measure: the weight's effective number of
+    // frames is short of what is needed.
+    if (!(sumWeight_ > 0.0) || sumWeight_ * sumWeight_ < kFramesNeeded * sumSquaredFrameWeight_)
         return result;
 
     // The mean resultant length of n random directions is about 1/√n, so it

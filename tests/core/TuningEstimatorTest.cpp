@@ -149,6 +149,20 @@ TEST(TuningEstimate, SlowingBy432Over440MovesTheEstimateBy31Point77Cents)
         }
 }
 
+// A short sound effect: a low buzz (two partials of a 35.7 Hz tone) filling
+// one transform, and only its tail, 34 dB down, in the second.
+std::vector<int16_t> soundWithFaintTail()
+{
+    std::vector<int16_t> samples;
+    for (double amplitude : {0.25, 0.005}) {
+        const auto low = testing::sineSamples(71.4, amplitude, 0.76);
+        const auto high = testing::sineSamples(107.1, amplitude, 0.76);
+        for (size_t i = 0; i < low.size(); ++i)
+            samples.push_back(static_cast<int16_t>(low[i] + high[i]));
+    }
+    return samples;
+}
+
 TEST(TuningEstimate, NoSteadyPitchIsNotReliable)
 {
     const struct {
@@ -165,6 +179,7 @@ TEST(TuningEstimate, NoSteadyPitchIsNotReliable)
         {"silence", std::vector<int16_t>(20 * 44100, 0)},
         {"a sine shorter than one transform", testing::sineSamples(440.0, 0.5, 0.5)},
         {"a sine of one transform", testing::sineSamples(440.0, 0.5, 0.8)},
+        {"a sound of one transform, its faint tail in the next", soundWithFaintTail()},
     };
     for (const auto &c : cases) {
         const TuningEstimate estimate = estimateOf(c.samples);
