@@ -17,19 +17,29 @@ constexpr double kCentsPerSemitone = 100.0;
 const double kPartialBelow = std::exp2(-20.0 / 1200.0);
 const double kPartialAbove = std::exp2(50.0 / 1200.0);
 constexpr int kHighestPartial = 12;
+// A peak is taken for a partial only of a fundamental with at least this
+// share of its energy (-30 dB): real notes' fundamentals may lie well below
+// their partials, but not this far, while the faint lines of quantisation
+// (an 8-bit 432 Hz sine has lines at every multiple of 36 Hz, 60 dB down)
+// would otherwise claim the tone itself as their partial.
+constexpr double kFundamentalShareNeeded = 1e-3;
 
 // Audio with half its energy (50 Hz..5 kHz) in steady pitches is fully
 // tonal; with less, the agreement of its pitches counts for less, so that a
 // drum loop's or a voice's few ringing peaks claim little.
 constexpr double kTonalShareForFullConfidence = 0.5;
-// What a reliable estimate needs: pitches in at least two transforms (about
-// 1.5 s of audio) and a confidence of one half.
-constexpr int kFramesNeeded = 2;
+// What a reliable estimate needs: pitches spread over at least 1.5
+// transforms' worth of their weight (about 1.5 s of steady pitch: two equal
+// frames count 2, a sound whose second frame holds only its faint tail
+// counts 1) and a confidence of one half.
+constexpr double kFramesNeeded = 1.5;
 constexpr double kConfidenceNeeded = 0.5;
 
-bool isPartialOf(double hz, double fundamentalHz)
+bool isPartialOf(const SpectralPeak &peak, const SpectralPeak &fundamental)
 {
-    const double ratio = hz / fundamentalHz;
+    if (fundamental.energy < kFundamentalShareNeeded * peak.energy)
+        return false;
+    const double ratio = peak.hz / fundamental.hz;
     const long multiple = std::lround(ratio);
     return multiple >= 2 && multiple <= kHighestPartial && ratio >= multiple * kPartialBelow &&
            ratio <= multiple * kPartialAbove;
@@ -59,10 +69,10 @@ void TuningEstimator::addFundamentals()
 {
     const auto &peaks = frame_.peaks;
     std::array<bool, kMaxPeaks> isPartial{};
-    bool any = false;
+    double frameWeight = 0.0;
     for (size_t i = 0; i < peaks.size(); ++i) {
         for (size_t j = 0; j < i && !isPartial[i]; ++j)
-            isPartial[i] = !isPartial[j] && isPartialOf(peaks[i].hz, peaks[j].hz);
+            isPartial[i] = !isPartial[j] && isPartialOf(peaks[i], peaks[j]);
         if (isPartial[i])
             continue;
         const double cents = 1200.0 * std::log2(peaks[i].hz / kConcertA);
@@ -70,17 +80,19 @@ void TuningEstimator::addFundamentals()
         const double weight = peaks[i].energy;
         sumCos_ += weight * std::cos(angle);
         sumSin_ += weight * std::sin(angle);
-        sumWeight_ += weight;
+        frameWeight += weight;
         sumSquaredWeight_ += weight * weight;
-        any = true;
     }
-    tonalFrames_ += any ? 1 : 0;
+    sumWeight_ += frameWeight;
+    sumSquaredFrameWeight_ += frameWeight * frameWeight;
 }
 
 TuningEstimate TuningEstimator::estimate() const
 {
     TuningEstimate result;
-    if (tonalFrames_ < kFramesNeeded || sumWeight_ <= 0.0)
+    // Too little steady pitch to measure: the weight's effective number of
+    // frames is short of what is needed.
+    if (!(sumWeight_ > 0.0) || sumWeight_ * sumWeight_ < kFramesNeeded * sumSquaredFrameWeight_)
         return result;
 
     // The mean resultant length of n random directions is about 1/√n, so it

@@ -20,7 +20,8 @@ namespace selvane {
 // number of peaks that made it, says how well the pitches agree. The
 // confidence is that agreement, scaled down when steady pitches hold less
 // than half of the audio's energy; the estimate is reliable from 0.5 on,
-// with pitches in at least two transforms.
+// with the pitches' weight spread over at least 1.5 transforms' worth (a
+// short sound's faint tail in a second transform does not count as one).
 class TuningEstimator {
 public:
     // magnitudes: one transform's cells, cell k at k × sampleRate / 32,768 Hz.
@@ -40,7 +41,7 @@ private:
     double sumSquaredWeight_ = 0.0;
     double tonalEnergy_ = 0.0;
     double totalEnergy_ = 0.0;
-    int tonalFrames_ = 0; // frames with at least one fundamental
+    double sumSquaredFrameWeight_ = 0.0; // of each frame's total weight
 };
 
 // The lowest A4 reported; the estimate is folded into one semitone above it,

@@ -5,6 +5,7 @@
 #include "MusicSignals.h"
 #include "ProgramRun.h"
 #include "TestAudio.h"
+#include "TestSignals.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <regex>
+#include <string>
 
 namespace selvane::cli {
 namespace {
@@ -98,6 +100,26 @@ TEST_F(TuningOutput, SlowingBy432Over440MovesTheEstimateBy31Point77Cents)
         ASSERT_TRUE(slowed["reliable"].get<bool>());
         EXPECT_NEAR(slowed["cents"].get<double>() - original, centsFrom440(432.0), 1.0);
     }
+}
+
+// Short 8-bit sines (2 s of 432 Hz, as a sine generator writes them) at
+// common rates, mono and stereo: the decoder's resampling and the 8-bit
+// quantisation lines must not move the estimate.
+TEST_F(TuningOutput, ShortEightBitSinesReadTheirPitch)
+{
+    for (int rate : {22050, 44100, 48000})
+        for (int channels : {1, 2}) {
+            const auto source = folder / ("sine " + std::to_string(rate) + ".wav");
+            ta::writeWav(source, testing::sineSamples(432.0, 0.125, 2.0, rate), rate, 1);
+            const auto eightBit = folder / ("sine " + std::to_string(rate) + " " +
+                                            std::to_string(channels) + " u8.wav");
+            ta::convertWithFfmpeg(source, eightBit,
+                                  {"-c:a", "pcm_u8", "-ac", std::to_string(channels)});
+            SCOPED_TRACE(eightBit.filename().string());
+            const Json tuning = tuningOf(eightBit);
+            ASSERT_TRUE(tuning["reliable"].get<bool>());
+            EXPECT_NEAR(tuning["cents"].get<double>(), centsFrom440(432.0), 1.0);
+        }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -39,6 +40,15 @@ TuningEstimate estimateOf(std::vector<int16_t> samples)
 
 double centsFrom440(double hz) { return 1200.0 * std::log2(hz / 440.0); }
 
+// A sine at hz is in tune with the A4 that puts it on the grid, reported
+// within one semitone from 424 Hz.
+double gridCentsOf(double hz)
+{
+    const double lowest = centsFrom440(kLowestA4);
+    const double cents = centsFrom440(hz);
+    return cents - 100.0 * std::floor((cents - lowest) / 100.0);
+}
+
 using Piece = std::function<std::vector<int16_t>(double a4, double seconds, double speed)>;
 
 struct NamedPiece {
@@ -68,13 +78,37 @@ TEST(TuningEstimate, MusicAtKnownTuningsWithinOneCent)
 
 TEST(TuningEstimate, PureSinesWithinHalfACent)
 {
-    // A sine at hz is in tune with the A4 that puts it on the grid.
     for (double hz : {65.0, 110.0, 261.63, 432.0, 440.0, 441.7, 1000.0, 2637.0, 4000.0}) {
         const TuningEstimate estimate = estimateOf(testing::sineSamples(hz, 0.5, 5.0));
-        double expected = std::remainder(centsFrom440(hz), 100.0);
-        if (expected < centsFrom440(424.0))
-            expected += 100.0;
+        const double expected = gridCentsOf(hz);
         SCOPED_TRACE(hz);
+        EXPECT_TRUE(estimate.reliable);
+        EXPECT_NEAR(estimate.cents, expected, 0.5);
+    }
+}
+
+// An 8-bit sine's quantisation error repeats with the sine's common period
+// with the sample rate, so it is a comb of faint lines (every 36 Hz for
+// 432 Hz at 44,100 Hz) of which the tone is a multiple: the tone must still
+// be measured, not taken for the lines' partial.
+TEST(TuningEstimate, EightBitSinesAreMeasuredDespiteTheirQuantisationLines)
+{
+    const struct {
+        double hz;
+        double amplitude; // of full scale
+        double seconds;
+    } cases[] = {
+        {432.0, 0.125, 2.0}, {432.0, 0.5, 2.0},   {440.0, 0.125, 2.0},
+        {441.0, 0.125, 3.0}, {216.0, 0.25, 2.0},  {864.0, 0.125, 2.0},
+        {300.0, 0.125, 2.0}, {1000.0, 0.05, 4.0},
+    };
+    for (const auto &c : cases) {
+        std::vector<int16_t> samples = testing::sineSamples(c.hz, c.amplitude, c.seconds);
+        for (int16_t &sample : samples) // to 8 bits: whole multiples of 256
+            sample = static_cast<int16_t>(std::clamp(std::lround(sample / 256.0), -128L, 127L) * 256);
+        const TuningEstimate estimate = estimateOf(samples);
+        const double expected = gridCentsOf(c.hz);
+        SCOPED_TRACE(std::to_string(c.hz) + " Hz at " + std::to_string(c.amplitude));
         EXPECT_TRUE(estimate.reliable);
         EXPECT_NEAR(estimate.cents, expected, 0.5);
     }
@@ -115,6 +149,20 @@ TEST(TuningEstimate, SlowingBy432Over440MovesTheEstimateBy31Point77Cents)
         }
 }
 
+// A short sound effect: a low buzz (two partials of a 35.7 Hz tone) filling
+// one transform, and only its tail, 34 dB down, in the second.
+std::vector<int16_t> soundWithFaintTail()
+{
+    std::vector<int16_t> samples;
+    for (double amplitude : {0.25, 0.005}) {
+        const auto low = testing::sineSamples(71.4, amplitude, 0.76);
+        const auto high = testing::sineSamples(107.1, amplitude, 0.76);
+        for (size_t i = 0; i < low.size(); ++i)
+            samples.push_back(static_cast<int16_t>(low[i] + high[i]));
+    }
+    return samples;
+}
+
 TEST(TuningEstimate, NoSteadyPitchIsNotReliable)
 {
     const struct {
@@ -131,6 +179,7 @@ TEST(TuningEstimate, NoSteadyPitchIsNotReliable)
         {"silence", std::vector<int16_t>(20 * 44100, 0)},
         {"a sine shorter than one transform", testing::sineSamples(440.0, 0.5, 0.5)},
         {"a sine of one transform", testing::sineSamples(440.0, 0.5, 0.8)},
+        {"a sound of one transform, its faint tail in the next", soundWithFaintTail()},
     };
     for (const auto &c : cases) {
         const TuningEstimate estimate = estimateOf(c.samples);
