@@ -9,17 +9,9 @@
 
 #include "EngineApi.h"
 #include "PulseServer.h"
+#include "SourceDevice.h"
 
 namespace {
-
-int deviceNumber(const char *driver)
-{
-    DeviceInfo info{};
-    for (uint32_t n = 0; BASS_RecordGetDeviceInfo(n, &info); ++n)
-        if (std::string(info.driver) == driver)
-            return static_cast<int>(n);
-    return -1;
-}
 
 void IdleRecording(benchmark::State &state)
 {

@@ -14,19 +14,11 @@
 
 #include "EngineApi.h"
 #include "PulseServer.h"
+#include "SourceDevice.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int deviceNumber(const char *driver)
-{
-    DeviceInfo info{};
-    for (uint32_t n = 0; BASS_RecordGetDeviceInfo(n, &info); ++n)
-        if (std::string(info.driver) == driver)
-            return static_cast<int>(n);
-    return -1;
-}
 
 // Takes transforms as a 1 ms tick would until `transforms` are in or `until`.
 int takeTransforms(uint32_t handle, int transforms, Clock::time_point until)
