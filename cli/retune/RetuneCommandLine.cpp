@@ -30,14 +30,35 @@ CLI::Validator tuningValidator()
         "HZ");
 }
 
-const char *const kDescription =
-    "Retunes music to A = 432 Hz (or another tuning) from the tuning measured in each file, "
-    "and measures the result. Folders are searched for audio files recursively.";
+// The help, laid out for people; the README's usage block is the same text.
+const char *const kHelp =
+    "Usage: selvane-retune [OPTIONS] PATH...\n"
+    "\n"
+    "Retunes music to A = 432 Hz (or another tuning) from the tuning measured in\n"
+    "each file, and measures the result.\n"
+    "\n"
+    "  PATH             audio files and folders; folders are searched recursively\n"
+    "  --to HZ          the tuning to retune to (default: 432)\n"
+    "  --from HZ        the input's tuning, instead of the one measured in each file\n"
+    "  --keep-tempo     shift the pitch and keep the length (default)\n"
+    "  --resample       change speed and pitch together, as a record played slower\n"
+    "  -o, --output OUT the output file, for a single input; its extension chooses\n"
+    "                   the format\n"
+    "  --out-dir DIR    write the outputs under DIR, trees mirrored, names kept\n"
+    "  -j, --jobs N     files retuned at the same time (default: the number of cores)\n"
+    "  --dry-run        measure and say what would be done; write nothing\n"
+    "  --json           one JSON object per line\n"
+    "  --force          replace outputs that exist\n"
+    "  -q, --quiet      no progress bar and no result lines; errors only\n"
+    "  -h, --help       this help\n"
+    "  --version        the program's version\n"
+    "\n"
+    "Output: <name>.432.<ext> beside each input (the target in the name), in the\n"
+    "input's format.\n"
+    "Exit status: 0 when every file was retuned, 1 when some failed, 2 when the\n"
+    "arguments are wrong.\n";
 
-const char *const kFooter =
-    "Output: <name>.432.<ext> beside each input (the target in the name), in the input's "
-    "format.\nExit status: 0 when every file was retuned, 1 when some failed, 2 when the "
-    "arguments are wrong.";
+constexpr const char *kProgram = "selvane-retune";
 
 } // namespace
 
@@ -50,10 +71,9 @@ std::variant<RetuneOptions, int> parseRetuneCommandLine(int argc, const char *co
     double from = 0.0;
     bool keepTempo = false, resample = false;
 
-    CLI::App app(kDescription, "selvane-retune");
-    app.footer(kFooter);
-    app.set_version_flag("--version", "selvane-retune " SELVANE_VERSION);
-    app.add_option("paths", paths, "Audio files and folders to retune")->required();
+    CLI::App app("", kProgram);
+    app.set_version_flag("--version", std::string(kProgram) + " " SELVANE_VERSION);
+    app.add_option("paths", paths, "Audio files and folders to retune");
     app.add_option("--to", options.output.toHz, "Tuning of A4 to retune to, in Hz (default: 432)")
         ->check(tuningValidator());
     auto *fromOption =
@@ -81,11 +101,18 @@ std::variant<RetuneOptions, int> parseRetuneCommandLine(int argc, const char *co
 
     try {
         app.parse(argc, argv);
+        // Checked after parsing, so that an unknown option is what is reported.
+        if (paths.empty())
+            throw CLI::ValidationError("no files or folders given");
+    } catch (const CLI::CallForHelp &) {
+        std::cout << kHelp;
+        return kExitAllDone;
+    } catch (const CLI::CallForVersion &) {
+        std::cout << app.version() << '\n';
+        return kExitAllDone;
     } catch (const CLI::ParseError &error) {
-        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
-            return app.exit(error); // --help, --version
-        std::cerr << "selvane-retune: " << error.what() << '\n'
-                  << "Try 'selvane-retune --help' for more information.\n";
+        std::cerr << kProgram << ": " << error.what() << '\n'
+                  << "Try '" << kProgram << " --help' for more information.\n";
         return kExitWrongArguments;
     }
 

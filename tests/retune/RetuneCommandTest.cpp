@@ -14,6 +14,7 @@ namespace {
 struct UsageCase {
     const char *name;
     std::vector<std::string> arguments; // "IN" stands for an existing input
+    const char *says = "";              // what the message must name
 };
 
 void PrintTo(const UsageCase &c, std::ostream *out)
@@ -36,12 +37,13 @@ TEST_P(UsageErrors, ExitTwoWithAMessageAndWriteNothing)
     const auto run = runRetune(arguments);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err.rfind("selvane-retune: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"in.wav", "other.wav"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageErrors,
-    testing::Values(UsageCase{"NoPaths", {}},
+    testing::Values(UsageCase{"NoPaths", {}, "no files or folders given"},
                     UsageCase{"ToNotANumber", {"--to", "high", "IN"}},
                     UsageCase{"ToNotATuning", {"--to", "5000", "IN"}},
                     UsageCase{"FromNaN", {"--from", "nan", "IN"}},
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"OneOutputForTwoFiles", {"-o", "x.wav", "IN", "OTHER"}},
                     UsageCase{"OutputFolderIsAFile", {"--out-dir", "IN", "OTHER"}},
                     UsageCase{"NoJobs", {"--jobs", "0", "IN"}},
-                    UsageCase{"UnknownOption", {"--speed", "IN"}}),
+                    UsageCase{"UnknownOption", {"--speed", "IN"}, "--speed"},
+                    UsageCase{"UnknownOptionWithoutPaths", {"--bogus"}, "--bogus"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RetuneCommand, JsonLinesForResultsAndFailures)
@@ -95,6 +98,7 @@ TEST(RetuneCommand, HelpAndVersionExitZero)
 {
     const auto help = runRetune({"--help"});
     EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: selvane-retune [OPTIONS] PATH...\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--keep-tempo"), std::string::npos);
     const auto version = runRetune({"--version"});
     EXPECT_EQ(version.status, 0);
