@@ -1,23 +1,13 @@
 #include "CommandLine.h"
 
-#include <CLI/CLI.hpp>
+#include "ArgumentParsing.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <string>
-#include <thread>
 
 namespace selvane::cli {
 namespace {
-
-constexpr unsigned kMostJobs = 1024;
-
-unsigned defaultJobs()
-{
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // CLI11's ranges let NaN and infinity through; lengths of time must be real
 // numbers. `accept` decides on the value read.
@@ -101,21 +91,11 @@ std::variant<ProgramOptions, int> parseCommandLine(int argc, const char *const *
     app.add_flag("-0,--null", options.nulSeparated, "The list's paths end in NUL")->needs(filesFrom);
     app.add_flag("-q,--quiet", options.quiet, "No progress bar and no warnings");
 
-    try {
-        app.parse(argc, argv);
-        if (paths.empty() && !options.filesFrom)
-            throw CLI::ValidationError("no files or folders given");
-    } catch (const CLI::CallForHelp &) {
-        std::cout << kHelp;
-        return 0;
-    } catch (const CLI::CallForVersion &) {
-        std::cout << app.version() << '\n';
-        return 0;
-    } catch (const CLI::ParseError &error) {
-        std::cerr << kProgram << ": " << error.what() << '\n'
-                  << "Try '" << kProgram << " --help' for more information.\n";
-        return kExitWrongArguments;
-    }
+    if (auto status = parseArguments(app, argc, argv, kHelp, [&] {
+            if (paths.empty() && !options.filesFrom)
+                throw CLI::ValidationError("no files or folders given");
+        }))
+        return *status;
 
     options.paths.assign(paths.begin(), paths.end());
     options.analysis.offsetSeconds = offset;

@@ -1,17 +1,13 @@
 #include "RetuneCommandLine.h"
 
-#include <CLI/CLI.hpp>
+#include "ArgumentParsing.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <string>
-#include <thread>
 
 namespace selvane::cli {
 namespace {
 
-constexpr unsigned kMostJobs = 1024;
 // Hz: tunings from A3 to A5; anything else is a typing error, not a tuning.
 constexpr double kLowestTuning = 220.0;
 constexpr double kHighestTuning = 880.0;
@@ -65,7 +61,7 @@ constexpr const char *kProgram = "selvane-retune";
 std::variant<RetuneOptions, int> parseRetuneCommandLine(int argc, const char *const *argv)
 {
     RetuneOptions options;
-    options.jobs = std::max(1u, std::thread::hardware_concurrency());
+    options.jobs = defaultJobs();
     std::vector<std::string> paths;
     std::string outputFile, outputFolder;
     double from = 0.0;
@@ -99,22 +95,11 @@ std::variant<RetuneOptions, int> parseRetuneCommandLine(int argc, const char *co
     app.add_flag("--force", options.force, "Replace outputs that exist");
     app.add_flag("-q,--quiet", options.quiet, "No progress bar and no result lines; errors only");
 
-    try {
-        app.parse(argc, argv);
-        // Checked after parsing, so that an unknown option is what is reported.
-        if (paths.empty())
-            throw CLI::ValidationError("no files or folders given");
-    } catch (const CLI::CallForHelp &) {
-        std::cout << kHelp;
-        return kExitAllDone;
-    } catch (const CLI::CallForVersion &) {
-        std::cout << app.version() << '\n';
-        return kExitAllDone;
-    } catch (const CLI::ParseError &error) {
-        std::cerr << kProgram << ": " << error.what() << '\n'
-                  << "Try '" << kProgram << " --help' for more information.\n";
-        return kExitWrongArguments;
-    }
+    if (auto status = parseArguments(app, argc, argv, kHelp, [&] {
+            if (paths.empty())
+                throw CLI::ValidationError("no files or folders given");
+        }))
+        return *status;
 
     options.paths.assign(paths.begin(), paths.end());
     if (fromOption->count() > 0)
