@@ -8,6 +8,8 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev ccache
   # window
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-crosextra-caladea
+  # pictures of the tuning (SVG)
+  qt6-svg-dev
   # audio engine
   libpulse-dev libfftw3-dev
   # file analysis
