@@ -16,12 +16,12 @@ constexpr double kRoomHz = 1.0;           // above and below the outermost stret
 
 QRectF histogramPlot()
 {
-    return {60, 70, 560, 220};
+    return {60, 70, 520, 220};
 }
 
 QRectF numbersArea()
 {
-    return {650, 60, 230, 270};
+    return {610, 60, 270, 270};
 }
 
 QRectF timelinePlot()

@@ -11,7 +11,7 @@ namespace selvane::picture {
 namespace {
 
 constexpr int kTitlePixels = 20;
-constexpr int kNumberPixels = 16;
+constexpr int kNumberPixels = 15;
 constexpr double kLineGap = 8; // px between lines of numbers
 
 void drawNumbers(QPainter &painter, const PictureData &data)

@@ -40,10 +40,18 @@ void fPitchDetector::connectUi()
 {
     connect(cmdStart_, &QPushButton::clicked, this, [this] { cycle_.start(); });
     connect(cmdStop_, &QPushButton::clicked, this, [this] { cycle_.stop(); });
-    connect(timer1_, &FormTimer::tick, this, [this] { cycle_.tick(); });
+    connect(timer1_, &FormTimer::tick, this, [this] {
+        cycle_.tick();
+        if (!timer1_->isEnabled()) // the measurement completed
+            tuningDetailsChanged(DetailsSource::Measurement);
+    });
     connect(timerVu_, &FormTimer::tick, this, [this] { meters_.tick(state_.recordChannel); });
     connect(timerDevices_, &FormTimer::tick, this, [this] { devices_.followDevices(); });
-    connect(timerFiles_, &FormTimer::tick, this, [this] { files_.poll(); });
+    connect(timerFiles_, &FormTimer::tick, this, [this] {
+        files_.poll();
+        if (!files_.running()) // the check ended
+            tuningDetailsChanged(DetailsSource::Files);
+    });
     connect(&noteTimer_, &QTimer::timeout, this, &fPitchDetector::endNote);
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this,
             &fPitchDetector::escape);
@@ -56,6 +64,7 @@ void fPitchDetector::connectUi()
     connect(mnuAbout_, &QAction::triggered, this, &fPitchDetector::showAbout);
     connect(mnuExit_, &QAction::triggered, this, &fPitchDetector::exitCommand);
     connect(mnuHelp_, &QAction::triggered, this, &fPitchDetector::helpCommand);
+    buildTuningDetailsCommand();
 }
 
 void fPitchDetector::showAbout()

@@ -12,6 +12,7 @@
 #include "RecordingEngine.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 
@@ -36,6 +37,8 @@ class FormShape;
 class FormTimer;
 class PictureBox;
 class StretchedImage;
+class TuningDetailsWindow;
+struct DetailsEntry;
 
 // The main window: a fixed client area of 8520 × 6180 twips under a menu
 // bar, covered by the background picture, with the device list, Start, the
@@ -87,6 +90,8 @@ public:
     QAction *mnuAbout() const { return mnuAbout_; }
     QAction *mnuExit() const { return mnuExit_; }
     QAction *mnuHelp() const { return mnuHelp_; }
+    QAction *mnuTuningDetails() const { return mnuTuningDetails_; }
+    TuningDetailsWindow *tuningDetailsWindow() const; // null when closed
 
     // The meters, in twips: the cover rectangle of the edgewise bar, the
     // needle, and the two picture boxes' outer and drawing-area sizes.
@@ -180,6 +185,17 @@ private:
     void showHintText(const QString &text);
     void endNote();
 
+    // The tuning details window (fPitchDetectorDetails.cpp): what it shows
+    // comes from the measurement or the check of files that ended last, or
+    // from the running measurement.
+    enum class DetailsSource { None, Measurement, Files };
+    void buildTuningDetailsCommand();
+    void tuningDetailsCommand();
+    void tuningDetailsChanged(DetailsSource source);
+    void showTuningDetails();
+    std::vector<DetailsEntry> tuningDetailsEntries() const;
+    QString estimateSoFarText() const;
+
     RecordingEngine &engine_;
     DetectorState state_;
     MeasurementCycle cycle_;
@@ -197,10 +213,13 @@ private:
     bool noteShowing_ = false;
     QString hintText_;       // the hint a note covers, and whether it showed
     bool hintVisible_ = false;
+    DetailsSource detailsSource_ = DetailsSource::None;
+    QPointer<TuningDetailsWindow> tuningDetails_;
 
     QAction *mnuAbout_ = nullptr;
     QAction *mnuExit_ = nullptr;
     QAction *mnuHelp_ = nullptr;
+    QAction *mnuTuningDetails_ = nullptr;
 
     PictureBox *pictureEdgewiseVU_ = nullptr;
     FormShape *shapeVoid_ = nullptr;

@@ -62,7 +62,8 @@ QString fPitchDetector::measuringToolTip() const
     const double ratio = target == 0 ? 1.0 : static_cast<double>(state_.bytesCollected) / target;
     const int percent = static_cast<int>(std::floor(std::clamp(ratio, 0.0, 1.0) * 100));
     return QStringLiteral("Measuring %1 s: %2 %")
-        .arg(locale.toString(state_.captureSeconds, 'g', 7), locale.toString(percent));
+               .arg(locale.toString(state_.captureSeconds, 'g', 7), locale.toString(percent)) +
+           estimateSoFarText();
 }
 
 // The label widens or narrows with its caption; its height stays.

@@ -92,6 +92,8 @@ void FileCheck::finish()
         controls_.showNote(inputs.empty() ? "No audio files were dropped"
                                           : "No file could be analysed");
     }
+    checkedInputs_ = inputs;
+    checkedOutcomes_ = outcomes;
     analysis_.reset();
 }
 

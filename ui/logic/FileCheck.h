@@ -29,6 +29,11 @@ public:
     void cancel(); // Esc: ends the check without a verdict
     bool running() const { return analysis_ != nullptr; }
 
+    // The last check that ran to its end: its files and their outcomes, in
+    // the order given, kept until the next one ends.
+    const std::vector<analysis::InputFile> &checkedInputs() const { return checkedInputs_; }
+    const std::vector<analysis::AnalysisOutcome> &checkedOutcomes() const { return checkedOutcomes_; }
+
 private:
     void showProgress();
     void finish();
@@ -37,6 +42,8 @@ private:
     FileCheckControls &controls_;
     std::unique_ptr<analysis::BackgroundAnalysis> analysis_;
     std::string decimalSeparator_ = ".";
+    std::vector<analysis::InputFile> checkedInputs_;
+    std::vector<analysis::AnalysisOutcome> checkedOutcomes_;
 };
 
 } // namespace selvane

@@ -1,0 +1,112 @@
+// The tuning details window from the main window's side: opened by its
+// command and by a click on the badge, showing what was measured or checked
+// last, and following a running measurement.
+#include "fPitchDetector.h"
+
+#include "ClickThrough.h"
+#include "FormTimer.h"
+#include "StretchedImage.h"
+#include "TuningDetailsWindow.h"
+
+#include "TuningText.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+
+namespace selvane {
+namespace {
+
+std::string decimalSeparator()
+{
+    return QLocale().decimalPoint().toStdString();
+}
+
+// The file whose badge shows: the last one analysed.
+int lastAnalysedRow(const std::vector<analysis::AnalysisOutcome> &outcomes)
+{
+    for (size_t i = outcomes.size(); i-- > 0;)
+        if (std::holds_alternative<analysis::Analysis>(outcomes[i]))
+            return static_cast<int>(i);
+    return 0;
+}
+
+} // namespace
+
+// The command "Tuning details…", and the badge, which lets the mouse
+// through to the client area, opening the window on a click.
+void fPitchDetector::buildTuningDetailsCommand()
+{
+    mnuTuningDetails_ = new QAction(QStringLiteral("Tuning details…"), this);
+    mnuTuningDetails_->setObjectName(QStringLiteral("MnuTuningDetails"));
+    addAction(mnuTuningDetails_);
+    connect(mnuTuningDetails_, &QAction::triggered, this, &fPitchDetector::tuningDetailsCommand);
+    onClickThrough(centralWidget(), {img432_, img432No_, lblNo_}, [this] { tuningDetailsCommand(); });
+}
+
+TuningDetailsWindow *fPitchDetector::tuningDetailsWindow() const
+{
+    return tuningDetails_;
+}
+
+void fPitchDetector::tuningDetailsCommand()
+{
+    if (!tuningDetails_) {
+        tuningDetails_ = new TuningDetailsWindow(this);
+        tuningDetails_->follow([this]() -> std::optional<std::vector<DetailsEntry>> {
+            if (!timer1_->isEnabled())
+                return std::nullopt;
+            return tuningDetailsEntries();
+        });
+    }
+    showTuningDetails();
+    tuningDetails_->show();
+    tuningDetails_->raise();
+    tuningDetails_->activateWindow();
+}
+
+void fPitchDetector::tuningDetailsChanged(DetailsSource source)
+{
+    detailsSource_ = source;
+    if (tuningDetails_)
+        showTuningDetails();
+}
+
+void fPitchDetector::showTuningDetails()
+{
+    const int row = detailsSource_ == DetailsSource::Files && !timer1_->isEnabled()
+                        ? lastAnalysedRow(files_.checkedOutcomes())
+                        : 0;
+    tuningDetails_->setEntries(tuningDetailsEntries(), row);
+}
+
+std::vector<DetailsEntry> fPitchDetector::tuningDetailsEntries() const
+{
+    const std::string separator = decimalSeparator();
+    if (timer1_->isEnabled())
+        return {measurementEntry(cycle_.tuningSoFar(), std::nullopt, separator)};
+    switch (detailsSource_) {
+    case DetailsSource::Measurement:
+        return {measurementEntry(cycle_.completedTuning(), cycle_.completedReference(), separator)};
+    case DetailsSource::Files:
+        return fileCheckEntries(files_.checkedInputs(), files_.checkedOutcomes(), separator);
+    case DetailsSource::None:
+        break;
+    }
+    return {};
+}
+
+// "So far: A4 = 432.07 ± 0.12 Hz, ..." on a line of its own once the
+// running measurement has audio; empty otherwise.
+QString fPitchDetector::estimateSoFarText() const
+{
+    if (!timer1_->isEnabled())
+        return {};
+    const TuningDetails soFar = cycle_.tuningSoFar();
+    if (soFar.secondsAnalysed <= 0.0)
+        return {};
+    return QStringLiteral("\nSo far: ") +
+           QString::fromStdString(tuningSentence(soFar.overall, decimalSeparator()));
+}
+
+} // namespace selvane
