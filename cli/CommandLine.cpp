@@ -54,6 +54,11 @@ const char *const kHelp =
     "                     (- reads standard input)\n"
     "  -0, --null         the list's paths end in NUL characters, as find -print0 writes\n"
     "  -q, --quiet        no progress bar and no warnings; errors still show\n"
+    "  --plot DIR         a picture of each file's tuning in DIR: <name>.tuning.svg\n"
+    "  --plot-format F    the pictures as svg (the default) or png\n"
+    "  --timeline         with --json: the tuning of each 10 s stretch, 5 s apart\n"
+    "  --timeline-csv FILE\n"
+    "                     the tuning of each stretch as CSV, into FILE\n"
     "  -h, --help         this help\n"
     "  --version          the program's version\n"
     "\n"
@@ -72,6 +77,7 @@ std::variant<ProgramOptions, int> parseCommandLine(int argc, const char *const *
     double offset = 0.0;
     double seconds = 0.0;
     bool json = false, csv = false;
+    std::string plotFolder, plotFormat = "svg", timelineCsv;
 
     CLI::App app("", kProgram);
     app.set_version_flag("--version", std::string(kProgram) + " " SELVANE_VERSION);
@@ -90,6 +96,14 @@ std::variant<ProgramOptions, int> parseCommandLine(int argc, const char *const *
     auto *filesFrom = app.add_option("--files-from", options.filesFrom, "More paths, from FILE");
     app.add_flag("-0,--null", options.nulSeparated, "The list's paths end in NUL")->needs(filesFrom);
     app.add_flag("-q,--quiet", options.quiet, "No progress bar and no warnings");
+    auto *plot = app.add_option("--plot", plotFolder, "A picture of each file's tuning in DIR");
+    app.add_option("--plot-format", plotFormat, "svg or png")
+        ->check(CLI::IsMember({"svg", "png"}))
+        ->needs(plot);
+    app.add_flag("--timeline", options.timeline, "The tuning of each stretch in the JSON")
+        ->needs(jsonFlag);
+    auto *timelineCsvOption =
+        app.add_option("--timeline-csv", timelineCsv, "The tuning of each stretch as CSV, into FILE");
 
     if (auto status = parseArguments(app, argc, argv, kHelp, [&] {
             if (paths.empty() && !options.filesFrom)
@@ -102,6 +116,11 @@ std::variant<ProgramOptions, int> parseCommandLine(int argc, const char *const *
     if (secondsOption->count() > 0)
         options.analysis.captureSeconds = static_cast<float>(seconds);
     options.format = json ? OutputFormat::Json : csv ? OutputFormat::Csv : OutputFormat::Text;
+    if (plot->count() > 0)
+        options.plotFolder = plotFolder;
+    options.plotFormat = plotFormat == "png" ? picture::PluginFormat::Png : picture::PluginFormat::Svg;
+    if (timelineCsvOption->count() > 0)
+        options.timelineCsv = timelineCsv;
     return options;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AnalysisOptions.h"
 #include "ExitStatus.h"
+#include "PicturePlugin.h"
 
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,11 @@ struct ProgramOptions {
     analysis::AnalysisOptions analysis;
     OutputFormat format = OutputFormat::Text;
     unsigned jobs = 1; // worker threads, >= 1
+    // A picture of each file's tuning in this folder (made when missing).
+    std::optional<std::filesystem::path> plotFolder;
+    picture::PluginFormat plotFormat = picture::PluginFormat::Svg;
+    bool timeline = false; // the stretches' estimates in the JSON output
+    std::optional<std::filesystem::path> timelineCsv; // and as CSV into this file
 };
 
 // The options of a run, or the status to exit with at once: 0 after

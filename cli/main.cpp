@@ -4,9 +4,12 @@
 #include "CommandLine.h"
 #include "FileList.h"
 #include "OutcomeText.h"
+#include "PlotFolder.h"
 #include "ProgressBar.h"
 #include "ResultWriter.h"
+#include "TimelineOutput.h"
 
+#include <fstream>
 #include <iostream>
 #include <unistd.h>
 
@@ -14,10 +17,10 @@ using namespace selvane;
 
 namespace {
 
-std::unique_ptr<cli::ResultWriter> makeWriter(cli::OutputFormat format)
+std::unique_ptr<cli::ResultWriter> makeWriter(cli::OutputFormat format, bool timeline)
 {
     switch (format) {
-    case cli::OutputFormat::Json: return cli::makeJsonWriter(std::cout);
+    case cli::OutputFormat::Json: return cli::makeJsonWriter(std::cout, timeline);
     case cli::OutputFormat::Csv: return cli::makeCsvWriter(std::cout);
     case cli::OutputFormat::Text: break;
     }
@@ -48,8 +51,31 @@ int main(int argc, char **argv)
         options.paths.insert(options.paths.end(), listed.begin(), listed.end());
     }
 
+    // Where pictures and the timeline go is settled before any file is
+    // analysed, so that a folder or file that cannot be written fails fast.
+    std::unique_ptr<cli::PlotFolder> plots;
+    if (options.plotFolder) {
+        auto opened = cli::PlotFolder::open(*options.plotFolder, options.plotFormat);
+        if (const auto *error = std::get_if<std::string>(&opened)) {
+            std::cerr << "selvane-analyze: " << *error << '\n';
+            return cli::kExitSomeFailed;
+        }
+        plots = std::move(std::get<std::unique_ptr<cli::PlotFolder>>(opened));
+    }
+    std::ofstream timelineFile;
+    std::unique_ptr<cli::ResultWriter> timelineWriter;
+    if (options.timelineCsv) {
+        timelineFile.open(*options.timelineCsv, std::ios::binary | std::ios::trunc);
+        if (!timelineFile) {
+            std::cerr << "selvane-analyze: cannot write " << analysis::printablePath(*options.timelineCsv)
+                      << '\n';
+            return cli::kExitSomeFailed;
+        }
+        timelineWriter = cli::makeTimelineCsvWriter(timelineFile);
+    }
+
     const std::vector<analysis::InputFile> inputs = analysis::collectInputs(options.paths);
-    const auto writer = makeWriter(options.format);
+    const auto writer = makeWriter(options.format, options.timeline);
     bool anyFailed = false;
     {
         cli::ProgressBar progress(std::cerr, STDERR_FILENO,
@@ -61,10 +87,17 @@ int main(int argc, char **argv)
             progress.hide();
             writer->write(inputs[index].path, outcome);
             std::cout.flush();
+            if (timelineWriter)
+                timelineWriter->write(inputs[index].path, outcome);
             if (const auto *failure = std::get_if<analysis::Failure>(&outcome)) {
                 anyFailed = true;
                 std::cerr << "selvane-analyze: " << analysis::failureLine(inputs[index].path, *failure)
                           << '\n';
+            } else if (plots) {
+                if (auto error = plots->write(inputs[index].path, std::get<analysis::Analysis>(outcome))) {
+                    anyFailed = true;
+                    std::cerr << "selvane-analyze: " << *error << '\n';
+                }
             }
             progress.show();
         };
@@ -76,6 +109,11 @@ int main(int argc, char **argv)
 
     if (!std::cout.flush()) {
         std::cerr << "selvane-analyze: writing the results failed\n";
+        return cli::kExitSomeFailed;
+    }
+    if (timelineWriter && !timelineFile.flush()) {
+        std::cerr << "selvane-analyze: writing " << analysis::printablePath(*options.timelineCsv)
+                  << " failed\n";
         return cli::kExitSomeFailed;
     }
     return anyFailed ? cli::kExitSomeFailed : cli::kExitAllDone;

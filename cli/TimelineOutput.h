@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ResultWriter.h"
+#include "TuningDetails.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace selvane::cli {
+
+// --timeline: the stretches' estimates as JSON, [{"start": s, "end": s,
+// "a4_hz": ..., "cents": ..., "uncertainty_cents": ..., "reliable": ...}],
+// two decimals, null figures where a stretch holds no steady pitch.
+nlohmann::ordered_json timelineJson(const std::vector<TuningStretch> &timeline);
+
+// --timeline-csv: a header row, then a row per stretch of every file
+// analysed (path,start,end,a4_hz,cents,uncertainty_cents,reliable); empty
+// figures where a stretch holds no steady pitch. Failed files add no rows.
+std::unique_ptr<ResultWriter> makeTimelineCsvWriter(std::ostream &out);
+
+} // namespace selvane::cli
