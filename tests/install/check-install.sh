@@ -2,7 +2,8 @@
 # Installs the build into a scratch prefix and checks the tree: programs in
 # bin/, the window program and its engine file together in lib/selvane/ with
 # bin/selvane a relative link, the desktop files, icons and man pages, and
-# the installed programs answering --version and --help without a display.
+# the installed programs answering --version and --help without a display,
+# and selvane-analyze drawing a picture with its installed plug-in.
 # Usage: check-install.sh <build-dir> <source-dir>
 set -euo pipefail
 build=$1
@@ -31,6 +32,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/selvane" --hel
 for program in selvane-analyze selvane-retune; do
   "$prefix/bin/$program" --version | grep -q "^$program " || fail "$program --version"
 done
+
+# The installed selvane-analyze finds its picture plug-in in lib/selvane/.
+[[ -f $prefix/lib/selvane/selvane-picture.so ]] || fail "the picture plug-in is not installed"
+ffmpeg -loglevel error -f lavfi -i sine=frequency=432:duration=2 "$prefix/tone.wav"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/selvane-analyze" -q \
+  --plot "$prefix/plots" "$prefix/tone.wav" >/dev/null 2>&1 || fail "selvane-analyze --plot"
+[[ -s $prefix/plots/tone.tuning.svg ]] || fail "selvane-analyze --plot wrote no picture"
 
 # Desktop integration: one desktop entry and metainfo under the same
 # reverse-DNS id, valid, with icons named after it at every size.
