@@ -18,6 +18,7 @@ QByteArray renderSvg(const PictureData &data)
     QSvgGenerator svg;
     svg.setOutputDevice(&bytes);
     svg.setSize(QSize(kPictureWidth, kPictureHeight));
+    svg.setResolution(96); // so that viewers show it at its size in pixels
     svg.setViewBox(QRectF(0, 0, kPictureWidth, kPictureHeight));
     // The generator writes the title as it is given: escaped here, so that
     // a file's name cannot break or add to the markup.

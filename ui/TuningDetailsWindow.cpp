@@ -145,9 +145,12 @@ bool TuningDetailsWindow::saveTo(const QString &fileName, QString *error) const
     const bool svg = fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
     const QByteArray bytes = picture::renderPicture(
         *view_->picture(), svg ? picture::PictureFormat::Svg : picture::PictureFormat::Png);
+    if (bytes.isEmpty()) {
+        *error = QStringLiteral("The picture could not be drawn.");
+        return false;
+    }
     QSaveFile file(fileName);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         *error = file.errorString();
         return false;
     }

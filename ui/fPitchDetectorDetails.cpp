@@ -53,11 +53,16 @@ void fPitchDetector::tuningDetailsCommand()
 {
     if (!tuningDetails_) {
         tuningDetails_ = new TuningDetailsWindow(this);
-        tuningDetails_->follow([this]() -> std::optional<std::vector<DetailsEntry>> {
-            if (!timer1_->isEnabled())
-                return std::nullopt;
-            return tuningDetailsEntries();
-        });
+        // Live while measuring; once more when a measurement ends without a
+        // verdict (Stop, a lost input), back to what was shown before it.
+        tuningDetails_->follow(
+            [this, live = false]() mutable -> std::optional<std::vector<DetailsEntry>> {
+                const bool measuring = timer1_->isEnabled();
+                if (!measuring && !live)
+                    return std::nullopt;
+                live = measuring;
+                return tuningDetailsEntries();
+            });
     }
     showTuningDetails();
     tuningDetails_->show();

@@ -20,10 +20,10 @@
 namespace selvane::picture {
 namespace {
 
-using testing::shapesOf;
-using testing::svgError;
-using testing::SvgShape;
-using testing::svgShapes;
+using svgread::shapesOf;
+using svgread::svgError;
+using svgread::SvgShape;
+using svgread::svgShapes;
 
 TuningEstimate reliableTuning(double cents, double uncertaintyCents)
 {
@@ -59,6 +59,11 @@ struct EstimateCase {
     double uncertainty;
     double shownAt; // cents on the histogram
 };
+
+void PrintTo(const EstimateCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class EstimateLine : public ::testing::TestWithParam<EstimateCase> {};
 

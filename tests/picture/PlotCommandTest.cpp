@@ -67,9 +67,9 @@ TEST_F(PlotCommand, OneSvgPerFileNamedAfterIt)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(namesIn(plots), (std::set<std::string>{"Song.tuning.svg", "song-2.tuning.svg"}));
     const QByteArray svg = QByteArray::fromStdString(contentOf(plots / "Song.tuning.svg"));
-    ASSERT_EQ(testing::svgError(svg), QString());
+    ASSERT_EQ(svgread::svgError(svg), QString());
     bool titled = false;
-    for (const auto &shape : testing::svgShapes(svg))
+    for (const auto &shape : svgread::svgShapes(svg))
         titled |= shape.kind == QLatin1String("title") && shape.text == QLatin1String("Song.wav");
     EXPECT_TRUE(titled);
 }
@@ -134,6 +134,12 @@ struct UsageCase {
     const char *name;
     std::vector<std::string> arguments;
 };
+
+// The test's name in ctest, stable between runs.
+void PrintTo(const UsageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class PlotUsage : public ::testing::TestWithParam<UsageCase> {};
 

@@ -12,6 +12,12 @@ struct StemCase {
     const char *stem;
 };
 
+// The test's name in ctest, stable between runs: the stem expected.
+void PrintTo(const StemCase &c, std::ostream *out)
+{
+    *out << '"' << c.stem << '"';
+}
+
 class SafeStem : public ::testing::TestWithParam<StemCase> {};
 
 TEST_P(SafeStem, KeepsWhatIsSafeOnly)

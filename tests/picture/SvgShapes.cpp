@@ -2,7 +2,7 @@
 
 #include <QXmlStreamReader>
 
-namespace selvane::picture::testing {
+namespace selvane::picture::svgread {
 namespace {
 
 QColor colourOf(const QXmlStreamAttributes &attributes, const char *name)
@@ -89,4 +89,4 @@ std::vector<SvgShape> shapesOf(const std::vector<SvgShape> &shapes, const QStrin
     return found;
 }
 
-} // namespace selvane::picture::testing
+} // namespace selvane::picture::svgread

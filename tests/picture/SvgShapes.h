@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace selvane::picture::testing {
+namespace selvane::picture::svgread {
 
 struct SvgShape {
     QString kind; // the element's name: "rect", "polyline", "circle", "text", "title", ...
@@ -31,4 +31,4 @@ QString svgError(const QByteArray &svg);
 std::vector<SvgShape> shapesOf(const std::vector<SvgShape> &shapes, const QString &kind,
                                const QColor &colour);
 
-} // namespace selvane::picture::testing
+} // namespace selvane::picture::svgread

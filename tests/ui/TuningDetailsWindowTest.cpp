@@ -164,6 +164,25 @@ TEST_F(DetailsWindow, FollowsARunningMeasurement)
               live.window.measurementCycle().completedTuning().overall.a4Hz);
 }
 
+// A measurement stopped without a verdict leaves the last completed one
+// in the window.
+TEST_F(DetailsWindow, AStoppedMeasurementGivesWayToTheLastVerdict)
+{
+    ASSERT_TRUE(measure("2"));
+    live.window.mnuTuningDetails()->trigger();
+    const double completed = shown().details.overall.a4Hz;
+    control<QLineEdit>(live.window, "textSec")->setText(QStringLiteral("30"));
+    QTest::mouseClick(control<QPushButton>(live.window, "CmdStart"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        feedInTime();
+        return shown().title == "Measuring…";
+    }, 5000));
+    QTest::mouseClick(control<QPushButton>(live.window, "CmdStop"), Qt::LeftButton);
+    ASSERT_FALSE(live.window.timer1()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return shown().title == "Measurement"; }, 5000));
+    EXPECT_EQ(shown().details.overall.a4Hz, completed);
+}
+
 TEST_F(DetailsWindow, SavesThePictureAsPngOrSvg)
 {
     ASSERT_TRUE(measure("2"));
