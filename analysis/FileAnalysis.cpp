@@ -63,8 +63,10 @@ AnalysisOutcome decodeAndAnalyse(ByteSource &bytes, const std::string &nameHint,
 
     Analysis analysis;
     analysis.reference = searchReference(noteTable(), accumulator.spectrumSum(), kAnalysisBinWidth);
-    analysis.verdict432 = is432(analysis.reference);
-    analysis.tuning = accumulator.tuning();
+    analysis.referenceVerdict432 = is432(analysis.reference);
+    analysis.tuningDetails = accumulator.tuningDetails();
+    analysis.tuning = analysis.tuningDetails.overall;
+    analysis.verdict432 = isTuned432(analysis.tuning);
     analysis.transforms = accumulator.transforms();
     analysis.secondsAnalysed = accumulator.secondsAnalysed();
     analysis.zeroPadded = accumulator.zeroPadded();

@@ -29,6 +29,7 @@ SpectrumAccumulator::SpectrumAccumulator(SpectrumTransform &transform,
                        : 0)
 {
     pending_.reserve(kTransformSamples);
+    lastTwo_.resize(2 * kTransformSamples);
 }
 
 bool SpectrumAccumulator::consume(std::span<const int16_t> samples)
@@ -63,14 +64,33 @@ void SpectrumAccumulator::finish()
 
 void SpectrumAccumulator::addTransform()
 {
+    addOverlappingTransforms();
     // Cell 16384 is never written and stays 0, as in the live frame.
     transform_.compute(pending_.data(), spectrumFrame_->data());
     addSpectrum(*spectrumSum_, *spectrumFrame_);
-    tuning_.addFrame(*spectrumFrame_, kRate);
+    tuning_.addFrame(*spectrumFrame_, kRate,
+                     static_cast<double>(transforms_) * kTransformSamples / kRate);
     ++transforms_;
     bytesCollected_ += kTransformBytes;
     if (targetBytes_ > 0 && bytesCollected_ >= targetBytes_)
         complete_ = true;
+}
+
+// The transforms starting one, two and three quarters into the previous
+// one, which the tuning estimate hears before the one that follows them.
+void SpectrumAccumulator::addOverlappingTransforms()
+{
+    std::copy(pending_.begin(), pending_.end(), lastTwo_.begin() + kTransformSamples);
+    if (transforms_ > 0) {
+        constexpr int kQuarter = kTransformSamples / 4;
+        for (int quarters = 1; quarters <= 3; ++quarters) {
+            transform_.compute(lastTwo_.data() + quarters * kQuarter, overlapFrame_->data());
+            tuning_.addFrame(*overlapFrame_, kRate,
+                             (static_cast<double>(transforms_ - 1) * kTransformSamples +
+                              quarters * kQuarter) / kRate);
+        }
+    }
+    std::copy(pending_.begin(), pending_.end(), lastTwo_.begin());
 }
 
 double SpectrumAccumulator::secondsAnalysed() const

@@ -22,4 +22,13 @@ public:
 // Request code for one 32,768-sample magnitude spectrum.
 constexpr uint32_t kSpectrumRequest = 0x80000007;
 
+// Request code for the spectrum of the transform that ends `quarters` (1..3)
+// quarters of a transform before the audio taken so far ends: a transform
+// overlapping those taken, from audio the engine still holds; it takes
+// nothing and returns the bytes it covers (0 = no longer held).
+constexpr uint32_t spectrumBeforeRequest(int quarters)
+{
+    return kSpectrumRequest | (static_cast<uint32_t>(quarters) << 8);
+}
+
 } // namespace selvane

@@ -55,6 +55,10 @@ typedef struct ChannelInfo {
 #define ENGINE_DATA_FAILED 0xFFFFFFFFu     /* BASS_ChannelGetData on failure */
 #define ENGINE_DATA_SPECTRUM 0x80000007u   /* BASS_ChannelGetData: one 32,768-sample spectrum */
 #define ENGINE_SPECTRUM_BYTES 65536u       /* audio one spectrum takes */
+/* BASS_ChannelGetData: the spectrum of the 32,768 samples that end q quarters
+ * of a transform (q = 1, 2, 3) before the audio taken so far ends, for
+ * transforms that overlap the ones taken; takes nothing. */
+#define ENGINE_DATA_SPECTRUM_BEFORE(q) (0x80000007u | ((uint32_t)(q) << 8))
 
 #define ENGINE_LEVEL_MONO 0x1u       /* one level for all channels */
 #define ENGINE_LEVEL_KEEP_DATA 0x10u /* leave the audio in the buffer (levels always do) */
@@ -109,7 +113,9 @@ ENGINE_EXPORT int BASS_ChannelGetLevelEx(uint32_t handle, float *levels, float l
  * the next 32,768 samples, writes 16,384 magnitudes into buffer (cell k is the
  * band at k x rate / 32768 Hz; a full-scale sine at a bin centre reads about 1)
  * and returns ENGINE_SPECTRUM_BYTES; returns 0 and takes nothing while fewer
- * bytes wait. ENGINE_DATA_FAILED on failure. */
+ * bytes wait. length ENGINE_DATA_SPECTRUM_BEFORE(q): the same for audio
+ * already taken, taking nothing; 0 when the buffer no longer holds it.
+ * ENGINE_DATA_FAILED on failure. */
 ENGINE_EXPORT uint32_t BASS_ChannelGetData(uint32_t handle, void *buffer, uint32_t length);
 
 /* Bytes of `seconds` of the channel's audio, in whole samples; saturates for

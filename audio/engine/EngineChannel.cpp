@@ -100,7 +100,15 @@ uint32_t Engine::getData(uint32_t handle, void *buffer, uint32_t length)
         return fail(error, ENGINE_DATA_FAILED);
     if (length == 0)
         return succeed(channel->bytesWaiting());
-    if (length != ENGINE_DATA_SPECTRUM || !buffer)
+    if (!buffer)
+        return fail(ENGINE_ERROR_PARAMETER, ENGINE_DATA_FAILED);
+    for (int quarters = 1; quarters <= 3; ++quarters)
+        if (length == ENGINE_DATA_SPECTRUM_BEFORE(quarters)) {
+            if (!channel->spectrumBefore(quarters, static_cast<float *>(buffer)))
+                return fail(ENGINE_ERROR_NO_DATA, 0u);
+            return succeed(ENGINE_SPECTRUM_BYTES);
+        }
+    if (length != ENGINE_DATA_SPECTRUM)
         return fail(ENGINE_ERROR_PARAMETER, ENGINE_DATA_FAILED);
     if (!channel->takeSpectrum(static_cast<float *>(buffer)))
         return fail(ENGINE_ERROR_NO_DATA, 0u);

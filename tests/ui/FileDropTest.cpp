@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -94,6 +95,16 @@ struct FormatCase {
     bool is432;
 };
 
+// Whether the line of the tooltip that starts with `start` tells A4 within
+// 0.05 Hz of `a4Hz`.
+bool tellsA4(const QString &tip, const QString &start, double a4Hz)
+{
+    const QRegularExpression figure(QRegularExpression::escape(start) +
+                                    QStringLiteral("A4 = ([0-9]+\\.[0-9]+) ± "));
+    const QRegularExpressionMatch match = figure.match(tip);
+    return match.hasMatch() && std::abs(match.captured(1).toDouble() - a4Hz) <= 0.05;
+}
+
 class FileDropFormats : public FileDrop, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(FileDropFormats, ShowsTheFilesBadgeAndTuning)
@@ -110,7 +121,7 @@ TEST_P(FileDropFormats, ShowsTheFilesBadgeAndTuning)
     EXPECT_TRUE(control<QPushButton>(live.window, "CmdStart")->isEnabled());
     const QString tip = badgeToolTip();
     EXPECT_TRUE(tip.startsWith(QLatin1String(c.name))) << tip.toStdString();
-    EXPECT_TRUE(tip.contains(QString::asprintf("A4 = %.1f Hz", c.a4))) << tip.toStdString();
+    EXPECT_TRUE(tellsA4(tip, QString(), c.a4)) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QLatin1String("3.0 s analysed"))) << tip.toStdString();
 }
 
@@ -144,12 +155,12 @@ TEST_F(FileDrop, AFolderListsEveryFileAndABadOneDoesNotStopTheOthers)
     const QString tip = badgeToolTip();
     EXPECT_TRUE(tip.startsWith(QLatin1String("3 high.flac\n"))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QLatin1String("All 3 files:"))) << tip.toStdString();
-    EXPECT_TRUE(tip.contains(QLatin1String("1 low.wav: No432, A4 = 440.0 Hz"))) << tip.toStdString();
+    EXPECT_TRUE(tellsA4(tip, QStringLiteral("1 low.wav: No432, "), 440.0)) << tip.toStdString();
     const qsizetype bad = tip.indexOf(QLatin1String("\n2 bad.flac: "));
     ASSERT_GE(bad, 0) << tip.toStdString();
     EXPECT_FALSE(tip.mid(bad).startsWith(QLatin1String("\n2 bad.flac: No432")));
     EXPECT_FALSE(tip.mid(bad).startsWith(QLatin1String("\n2 bad.flac: 432")));
-    EXPECT_TRUE(tip.contains(QLatin1String("3 high.flac: 432, A4 = 432.0 Hz"))) << tip.toStdString();
+    EXPECT_TRUE(tellsA4(tip, QStringLiteral("3 high.flac: 432, "), 432.0)) << tip.toStdString();
 }
 
 TEST_F(FileDrop, RemoteAddressesAreRefused)

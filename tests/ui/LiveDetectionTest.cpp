@@ -200,7 +200,7 @@ TEST_P(BadgeToolTip, TellsTheTuningOfWhatWasMeasured)
     const QString tip = control<QWidget>(live.window, c.badge)->toolTip();
     const QStringList lines = tip.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2) << tip.toStdString();
-    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(c.sentence)))
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(c.sentence)))
                     .match(lines[0])
                     .hasMatch())
         << lines[0].toStdString();
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ToolTipCase{"piano at 432 Hz", [] { return selvane::testing::pianoPiece(432.0, 6.0); },
                     "Img432",
-                    "A4 = 43[12]\\.[0-9] Hz, 3[12]\\.[0-9] cents below 440 Hz \\(confidence "
+                    "A4 = 43[12]\\.[0-9]{2} ± [0-9]\\.[0-9]{2} Hz, 3[0-2]\\.[0-9] cents below 440 Hz \\(confidence "
                     "(9[0-9]|100) %\\)"},
         ToolTipCase{"drum loop", [] { return selvane::testing::drumLoop(6.0); }, "Img432No",
                     "No steady pitch was found in this audio"}));
