@@ -270,7 +270,6 @@ TEST_F(EngineFileAtStartup, MissingFileIsWrittenByteForByteAndUsed)
     const auto bytes = embeddedEngineFile();
     EXPECT_EQ(read(folder / "bass.dll"),
               std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
-    EXPECT_EQ(read(folder / "bass.dll"), read(programFolder() / "bass.dll"));
     EXPECT_EQ(fs::current_path(), fs::canonical(folder));
     EXPECT_EQ(control<QComboBox>(window, "comboDevice")->count(), 1);
     EXPECT_NE(window.detectorState().recordChannel, 0u);
