@@ -10,11 +10,10 @@
 namespace selvane::analysis {
 namespace {
 
-constexpr uint32_t kRate = 44100; // Hz
 
 uint64_t wholeSamples(double seconds)
 {
-    return secondsToBytes(seconds, kRate) / kBytesPerSample;
+    return secondsToBytes(seconds, kRecordRate) / kBytesPerSample;
 }
 
 } // namespace
@@ -25,7 +24,7 @@ SpectrumAccumulator::SpectrumAccumulator(SpectrumTransform &transform,
       samplesToSkip_(wholeSamples(options.offsetSeconds)),
       // The window's length is a float, widened to double for the byte count.
       targetBytes_(options.captureSeconds
-                       ? targetByteCount(secondsToBytes(static_cast<double>(*options.captureSeconds), kRate))
+                       ? targetByteCount(secondsToBytes(static_cast<double>(*options.captureSeconds), kRecordRate))
                        : 0)
 {
     pending_.reserve(kTransformSamples);
@@ -66,7 +65,7 @@ void SpectrumAccumulator::addTransform()
     // Cell 16384 is never written and stays 0, as in the live frame.
     transform_.compute(pending_.data(), spectrumFrame_->data());
     addSpectrum(*spectrumSum_, *spectrumFrame_);
-    tuning_.addFrame(*spectrumFrame_, kRate);
+    tuning_.addFrame(*spectrumFrame_, kRecordRate);
     ++transforms_;
     bytesCollected_ += kTransformBytes;
     if (targetBytes_ > 0 && bytesCollected_ >= targetBytes_)
@@ -77,7 +76,7 @@ double SpectrumAccumulator::secondsAnalysed() const
 {
     const double samples = zeroPadded_ ? static_cast<double>(paddedSamples_)
                                        : static_cast<double>(transforms_) * kTransformSamples;
-    return samples / kRate;
+    return samples / kRecordRate;
 }
 
 } // namespace selvane::analysis
