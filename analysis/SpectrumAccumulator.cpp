@@ -10,11 +10,9 @@
 namespace selvane::analysis {
 namespace {
 
-constexpr uint32_t kRate = 44100; // Hz
-
 uint64_t wholeSamples(double seconds)
 {
-    return secondsToBytes(seconds, kRate) / kBytesPerSample;
+    return secondsToBytes(seconds, kRecordRate) / kBytesPerSample;
 }
 
 } // namespace
@@ -25,7 +23,7 @@ SpectrumAccumulator::SpectrumAccumulator(SpectrumTransform &transform,
       samplesToSkip_(wholeSamples(options.offsetSeconds)),
       // The window's length is a float, widened to double for the byte count.
       targetBytes_(options.captureSeconds
-                       ? targetByteCount(secondsToBytes(static_cast<double>(*options.captureSeconds), kRate))
+                       ? targetByteCount(secondsToBytes(static_cast<double>(*options.captureSeconds), kRecordRate))
                        : 0)
 {
     pending_.reserve(kTransformSamples);
@@ -68,8 +66,8 @@ void SpectrumAccumulator::addTransform()
     // Cell 16384 is never written and stays 0, as in the live frame.
     transform_.compute(pending_.data(), spectrumFrame_->data());
     addSpectrum(*spectrumSum_, *spectrumFrame_);
-    tuning_.addFrame(*spectrumFrame_, kRate,
-                     static_cast<double>(transforms_) * kTransformSamples / kRate);
+    tuning_.addFrame(*spectrumFrame_, kRecordRate,
+                     static_cast<double>(transforms_) * kTransformSamples / kRecordRate);
     ++transforms_;
     bytesCollected_ += kTransformBytes;
     if (targetBytes_ > 0 && bytesCollected_ >= targetBytes_)
@@ -85,9 +83,9 @@ void SpectrumAccumulator::addOverlappingTransforms()
         constexpr int kQuarter = kTransformSamples / 4;
         for (int quarters = 1; quarters <= 3; ++quarters) {
             transform_.compute(lastTwo_.data() + quarters * kQuarter, overlapFrame_->data());
-            tuning_.addFrame(*overlapFrame_, kRate,
+            tuning_.addFrame(*overlapFrame_, kRecordRate,
                              (static_cast<double>(transforms_ - 1) * kTransformSamples +
-                              quarters * kQuarter) / kRate);
+                              quarters * kQuarter) / kRecordRate);
         }
     }
     std::copy(pending_.begin(), pending_.end(), lastTwo_.begin());
@@ -97,7 +95,7 @@ double SpectrumAccumulator::secondsAnalysed() const
 {
     const double samples = zeroPadded_ ? static_cast<double>(paddedSamples_)
                                        : static_cast<double>(transforms_) * kTransformSamples;
-    return samples / kRate;
+    return samples / kRecordRate;
 }
 
 } // namespace selvane::analysis

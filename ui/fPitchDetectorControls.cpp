@@ -18,7 +18,6 @@
 namespace selvane {
 namespace {
 
-constexpr uint32_t kRecordRate = 44100; // Hz, the rate device selection opens
 
 } // namespace
 

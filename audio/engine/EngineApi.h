@@ -97,7 +97,7 @@ ENGINE_EXPORT int BASS_RecordSetInput(int input, uint32_t flags, float volume);
 ENGINE_EXPORT uint32_t BASS_RecordDeviceChanges(void);
 
 /* Starts recording 16-bit mono at `freq` Hz (chans 1, flags 0, proc NULL)
- * into the engine's buffer, a ring of the newest 2 seconds. Returns the
+ * into the engine's buffer, a ring of the newest 6 seconds. Returns the
  * channel handle, 0 on failure. */
 ENGINE_EXPORT uint32_t BASS_RecordStart(uint32_t freq, uint32_t chans, uint32_t flags, void *proc,
                                         void *user);

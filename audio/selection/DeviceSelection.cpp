@@ -1,6 +1,7 @@
 #include "DeviceSelection.h"
 
 #include "AnsiText.h"
+#include "AudioBytes.h"
 #include "MeasurementControls.h"
 
 namespace selvane {
@@ -12,7 +13,6 @@ constexpr int kErrorAlreadyOpen = 14;
 constexpr uint32_t kInputOff = 0x10000;
 constexpr uint32_t kInputOn = 0x20000;
 constexpr float kKeepVolume = -1.0f;
-constexpr uint32_t kRecordRate = 44100; // Hz
 constexpr double kSpectrumCellCount = 16385;
 constexpr int kMeterIntervalMs = 100;
 

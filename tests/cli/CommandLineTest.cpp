@@ -192,7 +192,7 @@ TEST_F(Library, ProgressBarOnlyOnATerminal)
 
     // A single file shows how far its decoding has come, and its name.
     const auto single = analyze({files[0]}, ta::ErrorStream::Terminal);
-    EXPECT_NE(single.err.find("1/1 1 tuned, \"432\".wav"), std::string::npos) << single.err;
+    EXPECT_NE(single.err.find("0/1 done, 1 tuned, \"432\".wav"), std::string::npos) << single.err;
 }
 
 TEST_F(Library, QuietOrADumbTerminalShowsNoBarButStillTheErrors)
