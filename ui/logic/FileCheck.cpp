@@ -2,7 +2,6 @@
 
 #include "FileCheckSummary.h"
 
-#include "AudioInputs.h"
 #include "DisplayText.h"
 #include "OutcomeText.h"
 
@@ -34,8 +33,7 @@ void FileCheck::drop(const std::vector<std::filesystem::path> &paths, bool measu
         return;
     }
     // The whole of every file, whatever length the field holds.
-    analysis_ = std::make_unique<analysis::BackgroundAnalysis>(analysis::collectInputs(paths),
-                                                               analysis::AnalysisOptions{});
+    analysis_ = std::make_unique<analysis::BackgroundAnalysis>(paths, analysis::AnalysisOptions{});
     measurement_.setStartEnabled(false);
     measurement_.setBadge432Visible(false);
     measurement_.setBadgeNo432Visible(false);
