@@ -150,6 +150,7 @@ public:
 
     // FileCheckControls
     void showNote(const std::string &text) override;
+    void showLastingNote(const std::string &text, const std::string &details) override;
     void setPollTimerEnabled(bool enabled) override;
     void warn(const std::string &line) override;
 
@@ -179,6 +180,9 @@ private:
     void escape();
     void showHintText(const QString &text);
     void endNote();
+    void endLastingNote();
+    bool takeAsCopy(QDropEvent *event);
+    void hideResult();
 
     RecordingEngine &engine_;
     DetectorState state_;

@@ -61,6 +61,7 @@ bool fPitchDetector::inputSwitchChecked() const
 // A note in the hint's place keeps it until the note ends.
 void fPitchDetector::setHintVisible(bool visible)
 {
+    endLastingNote();
     if (noteShowing_)
         hintVisible_ = visible;
     else
@@ -70,6 +71,7 @@ void fPitchDetector::setHintVisible(bool visible)
 // A note in the hint's place keeps it until the note ends.
 void fPitchDetector::setHintText(const std::string &text)
 {
+    endLastingNote();
     if (noteShowing_)
         hintText_ = QString::fromStdString(text);
     else
