@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChannelDataCodes.h"
+
 #include <cstdint>
 
 namespace selvane {
@@ -20,6 +22,6 @@ public:
 };
 
 // Request code for one 32,768-sample magnitude spectrum.
-constexpr uint32_t kSpectrumRequest = 0x80000007;
+constexpr uint32_t kSpectrumRequest = ENGINE_DATA_SPECTRUM;
 
 } // namespace selvane

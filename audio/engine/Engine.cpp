@@ -7,16 +7,17 @@ namespace selvane::engine {
 
 Engine::~Engine() { closeChannel(); }
 
-EngineError Engine::refreshDevices()
+EngineError Engine::refreshDevices(std::string &words)
 {
-    std::vector<SourceSnapshot> sources;
-    std::string defaultSource;
-    const EngineError error = connection_.listSources(sources, defaultSource);
-    if (error != ENGINE_OK) {
+    connection_.keepConnected();
+    if (EngineError error = connection_.availability(words)) {
         devices_.markAllUnavailable();
         return error;
     }
-    devices_.update(std::move(sources), defaultSource);
+    std::vector<SourceSnapshot> sources;
+    std::string defaultSource;
+    if (connection_.newerSources(listingSeen_, sources, defaultSource))
+        devices_.update(std::move(sources), defaultSource);
     return ENGINE_OK;
 }
 
@@ -24,8 +25,9 @@ int Engine::getDeviceInfo(uint32_t device, DeviceInfo *info)
 {
     if (!info)
         return fail(ENGINE_ERROR_PARAMETER, 0);
-    if (EngineError error = refreshDevices())
-        return fail(error, 0);
+    std::string words;
+    if (EngineError error = refreshDevices(words))
+        return fail(error, words, 0);
     const DeviceTable::Device *known = devices_.device(device);
     if (!known)
         return fail(ENGINE_ERROR_DEVICE, 0);
@@ -49,8 +51,9 @@ int Engine::initDevice(int device)
         return fail(ENGINE_ERROR_ALREADY, 0);
     if (device < 0)
         return fail(ENGINE_ERROR_DEVICE, 0);
-    if (EngineError error = refreshDevices())
-        return fail(error, 0);
+    std::string words;
+    if (EngineError error = refreshDevices(words))
+        return fail(error, words, 0);
     const DeviceTable::Device *known = devices_.device(static_cast<uint32_t>(device));
     if (!known || !known->available)
         return fail(ENGINE_ERROR_DEVICE, 0);
@@ -58,18 +61,25 @@ int Engine::initDevice(int device)
     return succeed(1);
 }
 
-EngineError Engine::queryOpenSource(SourceSnapshot &source)
+EngineError Engine::openSource(SourceSnapshot &source, std::string &words)
 {
     if (!openSource_)
         return ENGINE_ERROR_NOT_OPEN;
-    return connection_.querySource(*openSource_, source);
+    if (EngineError error = connection_.availability(words))
+        return error;
+    std::optional<SourceSnapshot> listed = connection_.source(*openSource_);
+    if (!listed)
+        return ENGINE_ERROR_DEVICE;
+    source = std::move(*listed);
+    return ENGINE_OK;
 }
 
 const char *Engine::inputName(int input)
 {
     SourceSnapshot source;
-    if (EngineError error = queryOpenSource(source))
-        return fail<const char *>(error, nullptr);
+    std::string words;
+    if (EngineError error = openSource(source, words))
+        return fail<const char *>(error, words, nullptr);
     if (input < 0 || static_cast<size_t>(input) >= source.ports.size())
         return fail<const char *>(ENGINE_ERROR_PARAMETER, nullptr);
     const SourceSnapshot::Port &port = source.ports[input];
@@ -79,8 +89,9 @@ const char *Engine::inputName(int input)
 uint32_t Engine::getInput(int input, float *volume)
 {
     SourceSnapshot source;
-    if (EngineError error = queryOpenSource(source))
-        return fail(error, ENGINE_INPUT_FAILED);
+    std::string words;
+    if (EngineError error = openSource(source, words))
+        return fail(error, words, ENGINE_INPUT_FAILED);
     const std::optional<InputState> state = inputState(source, input);
     if (!state)
         return fail(ENGINE_ERROR_PARAMETER, ENGINE_INPUT_FAILED);
@@ -92,8 +103,9 @@ uint32_t Engine::getInput(int input, float *volume)
 int Engine::setInput(int input, uint32_t flags, float volume)
 {
     SourceSnapshot source;
-    if (EngineError error = queryOpenSource(source))
-        return fail(error, 0);
+    std::string words;
+    if (EngineError error = openSource(source, words))
+        return fail(error, words, 0);
     const InputChange change = planInputChange(source, input, flags, volume);
     if (change.error != ENGINE_OK)
         return fail(change.error, 0);
@@ -101,11 +113,15 @@ int Engine::setInput(int input, uint32_t flags, float volume)
         if (EngineError error = connection_.setActivePort(source.name, *change.activatePort))
             return fail(error, 0);
     if (change.volume)
-        if (EngineError error = connection_.setVolume(source.name, source.channels, *change.volume))
+        if (EngineError error = connection_.setVolume(source.name, *change.volume))
             return fail(error, 0);
     return succeed(1);
 }
 
-uint32_t Engine::deviceChanges() { return succeed(connection_.deviceChanges()); }
+uint32_t Engine::deviceChanges()
+{
+    connection_.keepConnected();
+    return succeed(connection_.deviceChanges());
+}
 
 } // namespace selvane::engine

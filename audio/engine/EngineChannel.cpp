@@ -7,6 +7,10 @@ namespace {
 
 // Handles count up from here; 0 and ENGINE_DATA_FAILED are never handed out.
 constexpr uint32_t kFirstHandle = 0x5E1A0001;
+// A recording that got no audio for this long while the server does not
+// answer is stalled. Some sources deliver in 2-second blocks, so a pause in
+// the audio alone says nothing.
+constexpr pa_usec_t kStallUsec = PA_USEC_PER_SEC;
 
 uint32_t nextHandle(uint32_t last)
 {
@@ -25,14 +29,18 @@ void Engine::closeChannel()
     handle_ = 0;
 }
 
-RecordingChannel *Engine::channelOf(uint32_t handle, EngineError &error)
+RecordingChannel *Engine::channelOf(uint32_t handle, EngineError &error, std::string &words)
 {
     if (handle == 0 || handle != handle_) {
         error = ENGINE_ERROR_HANDLE;
         return nullptr;
     }
     if (stream_->ended()) {
-        error = connection_.connected() ? ENGINE_ERROR_DEVICE : ENGINE_ERROR_SERVER;
+        const bool serverLost = !connection_.connected();
+        error = serverLost ? ENGINE_ERROR_SERVER : ENGINE_ERROR_DEVICE;
+        words = withServerText(serverLost ? "the sound server went away"
+                                          : "the recording device went away",
+                               stream_->endText());
         return nullptr;
     }
     return channel_.get();
@@ -48,6 +56,9 @@ uint32_t Engine::start(uint32_t rate, uint32_t channels, uint32_t flags, void *p
         return fail(ENGINE_ERROR_FORMAT, 0u);
     if (proc) // audio is only ever taken from the buffer, never pushed to the program
         return fail(ENGINE_ERROR_PARAMETER, 0u);
+    std::string words;
+    if (EngineError error = connection_.availability(words))
+        return fail(error, words, 0u);
 
     auto channel = std::make_unique<RecordingChannel>(rate);
     std::unique_ptr<RecordStream> stream;
@@ -63,9 +74,10 @@ uint32_t Engine::start(uint32_t rate, uint32_t channels, uint32_t flags, void *p
 int Engine::channelInfo(uint32_t handle, ChannelInfo *info)
 {
     EngineError error = ENGINE_OK;
-    RecordingChannel *channel = channelOf(handle, error);
+    std::string words;
+    RecordingChannel *channel = channelOf(handle, error, words);
     if (!channel)
-        return fail(error, 0);
+        return fail(error, words, 0);
     if (!info)
         return fail(ENGINE_ERROR_PARAMETER, 0);
     *info = ChannelInfo{};
@@ -81,9 +93,10 @@ int Engine::channelInfo(uint32_t handle, ChannelInfo *info)
 int Engine::level(uint32_t handle, float *levels, float seconds, uint32_t flags)
 {
     EngineError error = ENGINE_OK;
-    RecordingChannel *channel = channelOf(handle, error);
+    std::string words;
+    RecordingChannel *channel = channelOf(handle, error, words);
     if (!channel)
-        return fail(error, 0);
+        return fail(error, words, 0);
     const size_t samples =
         secondsToSampleSpan(seconds, channel->rate(), channel->buffer().capacity());
     if (!levels || samples == 0 || (flags & ~(ENGINE_LEVEL_MONO | ENGINE_LEVEL_KEEP_DATA)))
@@ -95,9 +108,10 @@ int Engine::level(uint32_t handle, float *levels, float seconds, uint32_t flags)
 uint32_t Engine::getData(uint32_t handle, void *buffer, uint32_t length)
 {
     EngineError error = ENGINE_OK;
-    RecordingChannel *channel = channelOf(handle, error);
+    std::string words;
+    RecordingChannel *channel = channelOf(handle, error, words);
     if (!channel)
-        return fail(error, ENGINE_DATA_FAILED);
+        return fail(error, words, ENGINE_DATA_FAILED);
     if (length == 0)
         return succeed(channel->bytesWaiting());
     if (length != ENGINE_DATA_SPECTRUM || !buffer)
@@ -110,10 +124,21 @@ uint32_t Engine::getData(uint32_t handle, void *buffer, uint32_t length)
 uint64_t Engine::secondsToBytes(uint32_t handle, double seconds)
 {
     EngineError error = ENGINE_OK;
-    RecordingChannel *channel = channelOf(handle, error);
+    std::string words;
+    RecordingChannel *channel = channelOf(handle, error, words);
     if (!channel)
-        return fail(error, UINT64_MAX);
+        return fail(error, words, UINT64_MAX);
     return succeed(selvane::secondsToBytes(seconds, channel->rate()));
+}
+
+uint32_t Engine::isActive(uint32_t handle)
+{
+    EngineError error = ENGINE_OK;
+    std::string words;
+    if (!channelOf(handle, error, words))
+        return fail(error, words, ENGINE_ACTIVE_STOPPED);
+    const bool stalled = stream_->silentFor() >= kStallUsec && !connection_.answering();
+    return succeed(stalled ? ENGINE_ACTIVE_STALLED : ENGINE_ACTIVE_RECORDING);
 }
 
 } // namespace selvane::engine

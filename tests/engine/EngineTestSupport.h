@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ uint32_t waitForBytes(uint32_t handle, uint32_t bytes,
 // Polls (bounded) until the level reaches `level`; returns the last level.
 float waitForLevel(uint32_t handle, float level,
                    std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// Polls (bounded) until `done` holds; whether it came to hold. The engine
+// learns of the server's changes from its events, a moment after they happen.
+bool eventually(const std::function<bool()> &done,
+                std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 // A spectrum array with a sentinel in every cell.
 std::vector<float> sentinelSpectrum();
