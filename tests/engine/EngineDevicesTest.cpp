@@ -70,7 +70,8 @@ TEST_F(EngineDevices, ASourceThatGoesAwayKeepsItsNumberButIsNotEnabled)
 
     ASSERT_TRUE(server.pactl({"unload-module", std::to_string(*module)})) << server.error();
     DeviceInfo info{};
-    ASSERT_TRUE(eventually([&] { return BASS_RecordGetDeviceInfo(extra, &info) && info.flags == 0; }));
+    ASSERT_TRUE(
+        eventually([&] { return BASS_RecordGetDeviceInfo(extra, &info) && info.flags == 0; }));
     EXPECT_STREQ(info.driver, "extra");
     EXPECT_EQ(BASS_RecordInit(extra), 0);
     EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_DEVICE);

@@ -31,9 +31,11 @@ TEST(EngineServerLoss, AServerThatDiesMidRecordingFailsCallsAndANewOneWorks)
     ASSERT_GE(waitForBytes(handle, 8820), 8820u);
 
     first->kill();
-    ASSERT_TRUE(eventually([&] { return BASS_ChannelGetData(handle, nullptr, 0) == ENGINE_DATA_FAILED; }));
+    ASSERT_TRUE(
+        eventually([&] { return BASS_ChannelGetData(handle, nullptr, 0) == ENGINE_DATA_FAILED; }));
     EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_SERVER);
-    EXPECT_TRUE(startsWith(BASS_ErrorGetText(), "the sound server went away")) << BASS_ErrorGetText();
+    EXPECT_TRUE(startsWith(BASS_ErrorGetText(), "the sound server went away"))
+        << BASS_ErrorGetText();
     std::vector<float> spectrum = sentinelSpectrum();
     float level = 0.0f;
     EXPECT_EQ(BASS_ChannelGetData(handle, spectrum.data(), ENGINE_DATA_SPECTRUM),
@@ -114,7 +116,8 @@ TEST(EngineServerLoss, ARecordingStallsWhileItsServerHangs)
     server.suspend();
     EXPECT_TRUE(eventually([&] { return BASS_ChannelIsActive(handle) == ENGINE_ACTIVE_STALLED; }));
     server.resume();
-    EXPECT_TRUE(eventually([&] { return BASS_ChannelIsActive(handle) == ENGINE_ACTIVE_RECORDING; }));
+    EXPECT_TRUE(
+        eventually([&] { return BASS_ChannelIsActive(handle) == ENGINE_ACTIVE_RECORDING; }));
     BASS_RecordFree();
 }
 
