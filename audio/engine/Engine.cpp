@@ -7,27 +7,34 @@ namespace selvane::engine {
 
 Engine::~Engine() { closeChannel(); }
 
-EngineError Engine::refreshDevices(std::string &words)
+bool Engine::serverAvailable()
+{
+    std::string words;
+    if (EngineError error = connection_.availability(words))
+        return fail(error, words, false);
+    return true;
+}
+
+bool Engine::refreshDevices()
 {
     connection_.keepConnected();
-    if (EngineError error = connection_.availability(words)) {
+    if (!serverAvailable()) {
         devices_.markAllUnavailable();
-        return error;
+        return false;
     }
     std::vector<SourceSnapshot> sources;
     std::string defaultSource;
     if (connection_.newerSources(listingSeen_, sources, defaultSource))
         devices_.update(std::move(sources), defaultSource);
-    return ENGINE_OK;
+    return true;
 }
 
 int Engine::getDeviceInfo(uint32_t device, DeviceInfo *info)
 {
     if (!info)
         return fail(ENGINE_ERROR_PARAMETER, 0);
-    std::string words;
-    if (EngineError error = refreshDevices(words))
-        return fail(error, words, 0);
+    if (!refreshDevices())
+        return 0;
     const DeviceTable::Device *known = devices_.device(device);
     if (!known)
         return fail(ENGINE_ERROR_DEVICE, 0);
@@ -51,9 +58,8 @@ int Engine::initDevice(int device)
         return fail(ENGINE_ERROR_ALREADY, 0);
     if (device < 0)
         return fail(ENGINE_ERROR_DEVICE, 0);
-    std::string words;
-    if (EngineError error = refreshDevices(words))
-        return fail(error, words, 0);
+    if (!refreshDevices())
+        return 0;
     const DeviceTable::Device *known = devices_.device(static_cast<uint32_t>(device));
     if (!known || !known->available)
         return fail(ENGINE_ERROR_DEVICE, 0);
@@ -61,38 +67,35 @@ int Engine::initDevice(int device)
     return succeed(1);
 }
 
-EngineError Engine::openSource(SourceSnapshot &source, std::string &words)
+std::optional<SourceSnapshot> Engine::openSource()
 {
     if (!openSource_)
-        return ENGINE_ERROR_NOT_OPEN;
-    if (EngineError error = connection_.availability(words))
-        return error;
+        return fail(ENGINE_ERROR_NOT_OPEN, std::nullopt);
+    if (!serverAvailable())
+        return std::nullopt;
     std::optional<SourceSnapshot> listed = connection_.source(*openSource_);
     if (!listed)
-        return ENGINE_ERROR_DEVICE;
-    source = std::move(*listed);
-    return ENGINE_OK;
+        return fail(ENGINE_ERROR_DEVICE, std::nullopt);
+    return listed;
 }
 
 const char *Engine::inputName(int input)
 {
-    SourceSnapshot source;
-    std::string words;
-    if (EngineError error = openSource(source, words))
-        return fail<const char *>(error, words, nullptr);
-    if (input < 0 || static_cast<size_t>(input) >= source.ports.size())
+    const std::optional<SourceSnapshot> source = openSource();
+    if (!source)
+        return nullptr;
+    if (input < 0 || static_cast<size_t>(input) >= source->ports.size())
         return fail<const char *>(ENGINE_ERROR_PARAMETER, nullptr);
-    const SourceSnapshot::Port &port = source.ports[input];
+    const SourceSnapshot::Port &port = source->ports[input];
     return succeed(inputNames_.intern(port.description.empty() ? port.name : port.description));
 }
 
 uint32_t Engine::getInput(int input, float *volume)
 {
-    SourceSnapshot source;
-    std::string words;
-    if (EngineError error = openSource(source, words))
-        return fail(error, words, ENGINE_INPUT_FAILED);
-    const std::optional<InputState> state = inputState(source, input);
+    const std::optional<SourceSnapshot> source = openSource();
+    if (!source)
+        return ENGINE_INPUT_FAILED;
+    const std::optional<InputState> state = inputState(*source, input);
     if (!state)
         return fail(ENGINE_ERROR_PARAMETER, ENGINE_INPUT_FAILED);
     if (volume)
@@ -102,18 +105,17 @@ uint32_t Engine::getInput(int input, float *volume)
 
 int Engine::setInput(int input, uint32_t flags, float volume)
 {
-    SourceSnapshot source;
-    std::string words;
-    if (EngineError error = openSource(source, words))
-        return fail(error, words, 0);
-    const InputChange change = planInputChange(source, input, flags, volume);
+    const std::optional<SourceSnapshot> source = openSource();
+    if (!source)
+        return 0;
+    const InputChange change = planInputChange(*source, input, flags, volume);
     if (change.error != ENGINE_OK)
         return fail(change.error, 0);
     if (change.activatePort)
-        if (EngineError error = connection_.setActivePort(source.name, *change.activatePort))
+        if (EngineError error = connection_.setActivePort(source->name, *change.activatePort))
             return fail(error, 0);
     if (change.volume)
-        if (EngineError error = connection_.setVolume(source.name, *change.volume))
+        if (EngineError error = connection_.setVolume(source->name, *change.volume))
             return fail(error, 0);
     return succeed(1);
 }

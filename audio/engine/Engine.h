@@ -48,12 +48,16 @@ public:
     uint32_t isActive(uint32_t handle);
 
 private:
-    // ENGINE_OK, or why the server cannot be used, told in `words`.
-    EngineError refreshDevices(std::string &words);
+    // Each of these sets the calling thread's error to the reason when it
+    // fails. Whether the sound server is connected:
+    bool serverAvailable();
+    // The devices as the server listed them last (connecting first if need be).
+    bool refreshDevices();
     // The open device's source as the server listed it last.
-    EngineError openSource(SourceSnapshot &source, std::string &words);
-    // The live channel of `handle`, or nullptr with the reason in `error`.
-    RecordingChannel *channelOf(uint32_t handle, EngineError &error, std::string &words);
+    std::optional<SourceSnapshot> openSource();
+    // The live channel of `handle`, or nullptr with the calling thread's
+    // error set to the reason.
+    RecordingChannel *channelOf(uint32_t handle);
     void closeChannel();
 
     PulseConnection connection_; // outlives the stream

@@ -29,19 +29,18 @@ void Engine::closeChannel()
     handle_ = 0;
 }
 
-RecordingChannel *Engine::channelOf(uint32_t handle, EngineError &error, std::string &words)
+RecordingChannel *Engine::channelOf(uint32_t handle)
 {
-    if (handle == 0 || handle != handle_) {
-        error = ENGINE_ERROR_HANDLE;
-        return nullptr;
-    }
+    if (handle == 0 || handle != handle_)
+        return fail<RecordingChannel *>(ENGINE_ERROR_HANDLE, nullptr);
     if (stream_->ended()) {
         const bool serverLost = !connection_.connected();
-        error = serverLost ? ENGINE_ERROR_SERVER : ENGINE_ERROR_DEVICE;
-        words = withServerText(serverLost ? "the sound server went away"
-                                          : "the recording device went away",
-                               stream_->endText());
-        return nullptr;
+        return fail<RecordingChannel *>(
+            serverLost ? ENGINE_ERROR_SERVER : ENGINE_ERROR_DEVICE,
+            withServerText(serverLost ? "the sound server went away"
+                                      : "the recording device went away",
+                           stream_->endText()),
+            nullptr);
     }
     return channel_.get();
 }
@@ -56,9 +55,8 @@ uint32_t Engine::start(uint32_t rate, uint32_t channels, uint32_t flags, void *p
         return fail(ENGINE_ERROR_FORMAT, 0u);
     if (proc) // audio is only ever taken from the buffer, never pushed to the program
         return fail(ENGINE_ERROR_PARAMETER, 0u);
-    std::string words;
-    if (EngineError error = connection_.availability(words))
-        return fail(error, words, 0u);
+    if (!serverAvailable())
+        return 0u;
 
     auto channel = std::make_unique<RecordingChannel>(rate);
     std::unique_ptr<RecordStream> stream;
@@ -73,11 +71,9 @@ uint32_t Engine::start(uint32_t rate, uint32_t channels, uint32_t flags, void *p
 
 int Engine::channelInfo(uint32_t handle, ChannelInfo *info)
 {
-    EngineError error = ENGINE_OK;
-    std::string words;
-    RecordingChannel *channel = channelOf(handle, error, words);
+    RecordingChannel *channel = channelOf(handle);
     if (!channel)
-        return fail(error, words, 0);
+        return 0;
     if (!info)
         return fail(ENGINE_ERROR_PARAMETER, 0);
     *info = ChannelInfo{};
@@ -92,11 +88,9 @@ int Engine::channelInfo(uint32_t handle, ChannelInfo *info)
 
 int Engine::level(uint32_t handle, float *levels, float seconds, uint32_t flags)
 {
-    EngineError error = ENGINE_OK;
-    std::string words;
-    RecordingChannel *channel = channelOf(handle, error, words);
+    RecordingChannel *channel = channelOf(handle);
     if (!channel)
-        return fail(error, words, 0);
+        return 0;
     const size_t samples =
         secondsToSampleSpan(seconds, channel->rate(), channel->buffer().capacity());
     if (!levels || samples == 0 || (flags & ~(ENGINE_LEVEL_MONO | ENGINE_LEVEL_KEEP_DATA)))
@@ -107,11 +101,9 @@ int Engine::level(uint32_t handle, float *levels, float seconds, uint32_t flags)
 
 uint32_t Engine::getData(uint32_t handle, void *buffer, uint32_t length)
 {
-    EngineError error = ENGINE_OK;
-    std::string words;
-    RecordingChannel *channel = channelOf(handle, error, words);
+    RecordingChannel *channel = channelOf(handle);
     if (!channel)
-        return fail(error, words, ENGINE_DATA_FAILED);
+        return ENGINE_DATA_FAILED;
     if (length == 0)
         return succeed(channel->bytesWaiting());
     if (length != ENGINE_DATA_SPECTRUM || !buffer)
@@ -123,20 +115,16 @@ uint32_t Engine::getData(uint32_t handle, void *buffer, uint32_t length)
 
 uint64_t Engine::secondsToBytes(uint32_t handle, double seconds)
 {
-    EngineError error = ENGINE_OK;
-    std::string words;
-    RecordingChannel *channel = channelOf(handle, error, words);
+    RecordingChannel *channel = channelOf(handle);
     if (!channel)
-        return fail(error, words, UINT64_MAX);
+        return UINT64_MAX;
     return succeed(selvane::secondsToBytes(seconds, channel->rate()));
 }
 
 uint32_t Engine::isActive(uint32_t handle)
 {
-    EngineError error = ENGINE_OK;
-    std::string words;
-    if (!channelOf(handle, error, words))
-        return fail(error, words, ENGINE_ACTIVE_STOPPED);
+    if (!channelOf(handle))
+        return ENGINE_ACTIVE_STOPPED;
     const bool stalled = stream_->silentFor() >= kStallUsec && !connection_.answering();
     return succeed(stalled ? ENGINE_ACTIVE_STALLED : ENGINE_ACTIVE_RECORDING);
 }

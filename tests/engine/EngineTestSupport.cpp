@@ -21,7 +21,8 @@ int deviceNumber(const std::string &driver)
 
 uint32_t openAndStart(const std::string &driver)
 {
-    const int device = deviceNumber(driver);
+    int device = -1;
+    eventually([&] { return (device = deviceNumber(driver)) >= 0; });
     if (device < 0 || !BASS_RecordInit(device))
         return 0;
     return BASS_RecordStart(kRate, 1, 0, nullptr, nullptr);

@@ -19,8 +19,8 @@ constexpr int kSpectrumCells = 16385;   // the caller's array, one cell past the
 // Device number of the source whose server name is `driver`, or -1.
 int deviceNumber(const std::string &driver);
 
-// Opens the device of `driver` and starts a 44,100 Hz mono recording; the
-// handle, or 0.
+// Opens the device of `driver`, once the engine lists it, and starts a
+// 44,100 Hz mono recording; the handle, or 0.
 uint32_t openAndStart(const std::string &driver);
 
 // Polls (bounded) until at least `bytes` wait; returns the bytes waiting,
