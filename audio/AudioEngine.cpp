@@ -122,9 +122,19 @@ uint64_t AudioEngine::channelSeconds2Bytes(uint32_t handle, double seconds)
     return call(&EngineFunctions::channelSeconds2Bytes, UINT64_MAX, handle, seconds);
 }
 
+uint32_t AudioEngine::channelIsActive(uint32_t handle)
+{
+    return call(&EngineFunctions::channelIsActive, ENGINE_ACTIVE_STOPPED, handle);
+}
+
 int AudioEngine::errorGetCode()
 {
     return call(&EngineFunctions::errorGetCode, static_cast<int>(ENGINE_ERROR_UNKNOWN));
+}
+
+const char *AudioEngine::errorGetText()
+{
+    return call<const char *>(&EngineFunctions::errorGetText, nullptr);
 }
 
 } // namespace selvane

@@ -51,7 +51,9 @@ public:
     int channelGetLevelEx(uint32_t handle, float *levels, float length, uint32_t flags) override;
     uint32_t channelGetData(uint32_t handle, void *buffer, uint32_t length) override;
     uint64_t channelSeconds2Bytes(uint32_t handle, double seconds) override;
+    uint32_t channelIsActive(uint32_t handle) override;
     int errorGetCode() override;
+    const char *errorGetText() override;
 
 private:
     // The bound functions, binding them first if needed; nullptr when that fails.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChannelDataCodes.h"
+
 #include <cstdint>
 
 namespace selvane {
@@ -20,7 +22,7 @@ public:
 };
 
 // Request code for one 32,768-sample magnitude spectrum.
-constexpr uint32_t kSpectrumRequest = 0x80000007;
+constexpr uint32_t kSpectrumRequest = ENGINE_DATA_SPECTRUM;
 
 // Request code for the spectrum of the transform that ends `quarters` (1..3)
 // quarters of a transform before the audio taken so far ends: a transform
@@ -28,7 +30,7 @@ constexpr uint32_t kSpectrumRequest = 0x80000007;
 // nothing and returns the bytes it covers (0 = no longer held).
 constexpr uint32_t spectrumBeforeRequest(int quarters)
 {
-    return kSpectrumRequest | (static_cast<uint32_t>(quarters) << 8);
+    return ENGINE_DATA_SPECTRUM_BEFORE(quarters);
 }
 
 } // namespace selvane

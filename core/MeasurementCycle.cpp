@@ -16,7 +16,7 @@ constexpr int32_t kBytesNeeded = 32768 / 2 * 4; // 65,536: one transform's audio
 constexpr int32_t kTransformBytes = 65536;
 constexpr float kProgressPerTransform = 4.0f;
 constexpr float kProgressComplete = 110.0f; // the bar's range for up to 27 transforms
-constexpr uint32_t kQueryFailed = 0xFFFFFFFF;
+constexpr uint32_t kQueryFailed = ENGINE_DATA_FAILED;
 constexpr int kMeasureTimerMs = 1;
 constexpr float kDefaultCaptureSeconds = 20.0f;
 

@@ -100,7 +100,7 @@ void fPitchDetector::report(const std::string &text)
 
 void fPitchDetector::recordingLost(const std::string &message)
 {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(texts::appTitle()), message.c_str());
+    std::fprintf(stderr, "selvane: %s\n", message.c_str());
     if (timer1_->isEnabled()) // a finished measurement keeps its full bar
         cycle_.stop();
     meters_.rest();

@@ -65,18 +65,21 @@ TEST_F(EngineDevices, ASourceThatGoesAwayKeepsItsNumberButIsNotEnabled)
     const std::optional<uint32_t> module = server.loadModule(
         "module-sine-source", "source_name=extra rate=44100 frequency=1000");
     ASSERT_TRUE(module) << server.error();
+    ASSERT_TRUE(eventually([] { return deviceNumber("extra") >= 0; }));
     const int extra = deviceNumber("extra");
     ASSERT_EQ(extra, 3);
 
     ASSERT_TRUE(server.pactl({"unload-module", std::to_string(*module)})) << server.error();
     DeviceInfo info{};
-    ASSERT_TRUE(BASS_RecordGetDeviceInfo(extra, &info));
+    ASSERT_TRUE(
+        eventually([&] { return BASS_RecordGetDeviceInfo(extra, &info) && info.flags == 0; }));
     EXPECT_STREQ(info.driver, "extra");
-    EXPECT_EQ(info.flags, 0u);
     EXPECT_EQ(BASS_RecordInit(extra), 0);
     EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_DEVICE);
+    EXPECT_STREQ(BASS_ErrorGetText(), "the recording device is not available");
 
     ASSERT_TRUE(server.loadModule("module-sine-source", "source_name=extra rate=44100"));
+    ASSERT_TRUE(eventually([] { return deviceNumber("extra") >= 0; }));
     EXPECT_EQ(deviceNumber("extra"), extra) << "found again under its old number";
     EXPECT_EQ(listDevices().size(), 4u);
 }
