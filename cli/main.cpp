@@ -27,10 +27,11 @@ std::unique_ptr<cli::ResultWriter> makeWriter(cli::OutputFormat format, bool tim
     return cli::makeTextWriter(std::cout);
 }
 
-std::string progressLabel(const std::vector<analysis::InputFile> &inputs, size_t current)
+std::string progressLabel(const std::vector<analysis::InputFile> &inputs,
+                          const analysis::BatchProgress &batch)
 {
-    return cli::itemLabel(current, inputs.size(),
-                          current < inputs.size() ? inputs[current].path : "");
+    return cli::batchLabel(batch.finished, inputs.size(),
+                           batch.current < inputs.size() ? inputs[batch.current].path : "");
 }
 
 } // namespace
@@ -81,7 +82,7 @@ int main(int argc, char **argv)
         cli::ProgressBar progress(std::cerr, STDERR_FILENO,
                                   !options.quiet && !inputs.empty() &&
                                       cli::ProgressBar::suitsTerminal(STDERR_FILENO));
-        progress.update(0.0, progressLabel(inputs, 0));
+        progress.update(0.0, progressLabel(inputs, {}));
         analysis::BatchCallbacks callbacks;
         callbacks.deliver = [&](size_t index, const analysis::AnalysisOutcome &outcome) {
             progress.hide();
@@ -102,7 +103,7 @@ int main(int argc, char **argv)
             progress.show();
         };
         callbacks.progress = [&](const analysis::BatchProgress &batch) {
-            progress.update(batch.fraction, progressLabel(inputs, batch.current));
+            progress.update(batch.fraction, progressLabel(inputs, batch));
         };
         analysis::analyseBatch(inputs, options.analysis, options.jobs, callbacks);
     }

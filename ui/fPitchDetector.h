@@ -155,6 +155,7 @@ public:
 
     // FileCheckControls
     void showNote(const std::string &text) override;
+    void showLastingNote(const std::string &text, const std::string &details) override;
     void setPollTimerEnabled(bool enabled) override;
     void warn(const std::string &line) override;
 
@@ -184,6 +185,9 @@ private:
     void escape();
     void showHintText(const QString &text);
     void endNote();
+    void endLastingNote();
+    bool takeAsCopy(QDropEvent *event);
+    void hideResult();
 
     // The tuning details window (fPitchDetectorDetails.cpp): what it shows
     // comes from the measurement or the check of files that ended last, or
