@@ -85,6 +85,8 @@ private:
 
 } // namespace
 
+std::string csvField(std::string_view text) { return field(text); }
+
 std::unique_ptr<ResultWriter> makeCsvWriter(std::ostream &out)
 {
     return std::make_unique<CsvWriter>(out);

@@ -1,6 +1,7 @@
 #include "ResultWriter.h"
 
 #include "OutcomeText.h"
+#include "TimelineOutput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -76,11 +77,11 @@ Json failureObject(const std::string &path, const analysis::Failure &failure)
 
 class JsonWriter final : public ResultWriter {
 public:
-    explicit JsonWriter(std::ostream &out) : out_(out) {}
+    JsonWriter(std::ostream &out, bool timeline) : out_(out), timeline_(timeline) {}
 
     void write(const std::filesystem::path &path, const analysis::AnalysisOutcome &outcome) override
     {
-        const Json object = std::visit(
+        Json object = std::visit(
             [&](const auto &value) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(value)>, analysis::Analysis>)
                     return resultObject(path.string(), value);
@@ -88,6 +89,8 @@ public:
                     return failureObject(path.string(), value);
             },
             outcome);
+        if (const auto *result = std::get_if<analysis::Analysis>(&outcome); result && timeline_)
+            object["timeline"] = timelineJson(result->tuningDetails.timeline);
         // File names need not be UTF-8; such bytes become U+FFFD rather than
         // aborting the output.
         out_ << object.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
@@ -95,13 +98,14 @@ public:
 
 private:
     std::ostream &out_;
+    bool timeline_;
 };
 
 } // namespace
 
-std::unique_ptr<ResultWriter> makeJsonWriter(std::ostream &out)
+std::unique_ptr<ResultWriter> makeJsonWriter(std::ostream &out, bool timeline)
 {
-    return std::make_unique<JsonWriter>(out);
+    return std::make_unique<JsonWriter>(out, timeline);
 }
 
 } // namespace selvane::cli

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace selvane::cli {
 
@@ -23,11 +24,15 @@ public:
 // caller's error lines.
 std::unique_ptr<ResultWriter> makeTextWriter(std::ostream &out);
 
-// One JSON object per line, for results and failures alike.
-std::unique_ptr<ResultWriter> makeJsonWriter(std::ostream &out);
+// One JSON object per line, for results and failures alike; with
+// `timeline`, each result's stretches too (TimelineOutput.h).
+std::unique_ptr<ResultWriter> makeJsonWriter(std::ostream &out, bool timeline = false);
 
 // A header row, then one row per input, for results and failures alike.
 std::unique_ptr<ResultWriter> makeCsvWriter(std::ostream &out);
+
+// A CSV field: quoted when it holds a separator, a quote or a line break.
+std::string csvField(std::string_view text);
 
 // The reference as the window's labelFreq shows it, with "." as separator.
 std::string referenceLabel(float reference);

@@ -1,19 +1,15 @@
 #include "TimelineOutput.h"
 
-#include <charconv>
+#include "JsonFigure.h"
 
 namespace selvane::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The figure the other outputs print, as a number.
 Json figure(double value)
 {
-    const std::string text = tuningFigure(value, 2);
-    double number = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), number);
-    return number;
+    return jsonFigure(value, 2);
 }
 
 } // namespace

@@ -154,7 +154,9 @@ void MeasurementCycle::complete()
 {
     const float bestReference =
         searchReference(state_.noteTable, state_.spectrumSum, state_.binWidth);
-    const TuningEstimate tuning = tuning_.estimate();
+    completedTuning_ = tuning_.details();
+    completedReference_ = bestReference;
+    const TuningEstimate &tuning = completedTuning_.overall;
     discardAudio();
     controls_.setFrequencyText(referenceText(bestReference, decimalSeparator_));
     controls_.setBadgeToolTip(badgeToolTip(tuning, bestReference, decimalSeparator_));

@@ -39,6 +39,10 @@ public:
     // The running measurement's tuning so far (empty before the first
     // transform), for a window that follows it live.
     TuningDetails tuningSoFar() const { return tuning_.details(); }
+    // The last completed measurement's tuning and the reference it found,
+    // kept until the next one completes.
+    const TuningDetails &completedTuning() const { return completedTuning_; }
+    float completedReference() const { return completedReference_; }
 
 private:
     void addToTuning(double sampleRate);
@@ -56,6 +60,8 @@ private:
     TuningEstimator tuning_;
     int transformsTaken_ = 0; // of the running measurement
     SpectrumCells overlapFrame_{};
+    TuningDetails completedTuning_;
+    float completedReference_ = 0.0f; // Hz
 };
 
 } // namespace selvane
