@@ -9,13 +9,16 @@ namespace {
 
 using RubberBand::RubberBandStretcher;
 
-// The finer engine with its short window: the least latency of its modes
-// and cleaner than the older engine on tonal music; high consistency lets
-// the pitch change smoothly while it plays.
+// The finer engine with its full multi-resolution window. Measured on
+// synthetic piano music shifted from 438.5 Hz: its output reads 0.2 cents
+// from the target, against 0.5 with the short window and 0.6 to 0.9 with the
+// older engine, whose sines also land a cent off; for 47 ms of delay instead
+// of 29, and about 10 % of a core for stereo instead of 6. High consistency
+// lets the pitch change smoothly while it plays.
 RubberBandStretcher::Options shifterOptions()
 {
     return RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner |
-           RubberBandStretcher::OptionWindowShort | RubberBandStretcher::OptionPitchHighConsistency;
+           RubberBandStretcher::OptionPitchHighConsistency;
 }
 
 } // namespace

@@ -54,7 +54,7 @@ void StreamPlayer::run()
 {
     const pa_sample_spec spec = monoSpec(rate_);
     pa_buffer_attr attributes{static_cast<uint32_t>(-1),
-                              static_cast<uint32_t>(pa_usec_to_bytes(50000, &spec)),
+                              static_cast<uint32_t>(pa_usec_to_bytes(200000, &spec)),
                               static_cast<uint32_t>(-1), static_cast<uint32_t>(-1),
                               static_cast<uint32_t>(-1)};
     int error = 0;

@@ -82,6 +82,7 @@ std::vector<std::pair<uint32_t, std::string>> ListenServer::streamSinks()
             if (row.size() > 1)
                 sinkNames[row[0]] = row[1];
     std::vector<std::pair<uint32_t, std::string>> streams;
+    text.clear(); // pactl adds to what the string holds
     if (pactl({"list", "short", "sink-inputs"}, &text))
         for (const auto &row : rows(text))
             if (row.size() > 1)
