@@ -13,14 +13,14 @@ constexpr int kChunkFrames = 512;         // frames per pitch step of the glide
 // Between two sound cards' clocks the playback buffer slowly fills or
 // drains; the output is made a little longer or shorter to hold its level.
 constexpr double kLevelCheckSeconds = 0.5;
-constexpr int kSettlingChecks = 4;         // checks before the level is taken as the target
-constexpr double kLevelTolerance = 0.010;  // s of drift left alone
-constexpr double kLevelCorrection = 0.2;   // time ratio change per second of drift
+constexpr int kSettlingChecks = 4;        // checks before the level is taken as the target
+constexpr double kLevelTolerance = 0.010; // s of drift left alone
+constexpr double kLevelCorrection = 0.2;  // time ratio change per second of drift
 constexpr double kLargestCorrection = 0.002;
 
-const pa_stream_flags_t kStreamFlags = static_cast<pa_stream_flags_t>(
-    PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE | PA_STREAM_AUTO_TIMING_UPDATE |
-    PA_STREAM_INTERPOLATE_TIMING);
+const pa_stream_flags_t kStreamFlags =
+    static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE |
+                                   PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
 
 double latencyOf(pa_stream *stream)
 {
@@ -56,10 +56,11 @@ std::string AudioPath::startRecording(const std::string &source)
     pa_stream_set_read_callback(record_, onReadable, this);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
-    attributes.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(
-        static_cast<pa_usec_t>(kRecordFragment * PA_USEC_PER_SEC), &spec_));
+    attributes.fragsize = static_cast<uint32_t>(
+        pa_usec_to_bytes(static_cast<pa_usec_t>(kRecordFragment * PA_USEC_PER_SEC), &spec_));
     if (pa_stream_connect_record(record_, source.c_str(), &attributes, kStreamFlags) < 0 ||
-        !connection_.waitFor([this] { return pa_stream_get_state(record_) != PA_STREAM_CREATING; }) ||
+        !connection_.waitFor(
+            [this] { return pa_stream_get_state(record_) != PA_STREAM_CREATING; }) ||
         pa_stream_get_state(record_) != PA_STREAM_READY) {
         const std::string reason = connection_.lastError();
         dropStream(record_);
@@ -83,8 +84,8 @@ std::string AudioPath::startPlayback(const std::string &sink)
     pa_stream_set_underflow_callback(playback_, onUnderflow, this);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
-    attributes.tlength = static_cast<uint32_t>(pa_usec_to_bytes(
-        static_cast<pa_usec_t>(kPlaybackBuffer * PA_USEC_PER_SEC), &spec_));
+    attributes.tlength = static_cast<uint32_t>(
+        pa_usec_to_bytes(static_cast<pa_usec_t>(kPlaybackBuffer * PA_USEC_PER_SEC), &spec_));
     attributes.prebuf = static_cast<uint32_t>(-1);
     attributes.minreq = static_cast<uint32_t>(-1);
     if (pa_stream_connect_playback(playback_, sink.c_str(), &attributes, kStreamFlags, nullptr,

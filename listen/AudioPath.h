@@ -45,9 +45,9 @@ public:
 
 private:
     static void onReadable(pa_stream *stream, size_t bytes, void *self); // sound server thread
-    static void onRecordState(pa_stream *stream, void *self);           // sound server thread
-    static void onPlaybackState(pa_stream *stream, void *self);         // sound server thread
-    static void onUnderflow(pa_stream *stream, void *self);             // sound server thread
+    static void onRecordState(pa_stream *stream, void *self);            // sound server thread
+    static void onPlaybackState(pa_stream *stream, void *self);          // sound server thread
+    static void onUnderflow(pa_stream *stream, void *self);              // sound server thread
     // Sound server thread.
     void pass(const float *frames, int count);
     void keepPlaybackLevel(int frames);

@@ -10,18 +10,18 @@ namespace selvane::listen {
 constexpr double kDefaultTargetA4 = 432.0; // Hz
 
 struct ListenOptions {
-    std::string output;                 // the real output's sink name; empty: the default sink
-    bool moveStreams = false;           // make the virtual output the default and move streams onto it
+    std::string output;       // the real output's sink name; empty: the default sink
+    bool moveStreams = false; // make the virtual output the default and move streams onto it
     std::optional<double> fixedSourceA4; // Hz; empty: measure the tuning
     double targetA4 = kDefaultTargetA4;  // Hz
     const char *clientName = "selvane-listen";
 };
 
 struct ListenStatus {
-    double sourceA4 = 0.0;  // Hz: the tuning the shift starts from
-    bool measured = false;  // sourceA4 comes from a reliable estimate
-    bool fixed = false;     // sourceA4 was given
-    double shiftCents = 0.0;  // the shift applied now
+    double sourceA4 = 0.0;   // Hz: the tuning the shift starts from
+    bool measured = false;   // sourceA4 comes from a reliable estimate
+    bool fixed = false;      // sourceA4 was given
+    double shiftCents = 0.0; // the shift applied now
     double latencySeconds = 0.0;
     uint64_t underruns = 0; // of the playback stream
     std::string output;     // the real output played into

@@ -39,10 +39,7 @@ void PitchShifter::setPitchRatio(double ratio) { stretcher_->setPitchScale(ratio
 
 void PitchShifter::setTimeRatio(double ratio) { stretcher_->setTimeRatio(ratio); }
 
-int PitchShifter::latencyFrames() const
-{
-    return static_cast<int>(stretcher_->getStartDelay());
-}
+int PitchShifter::latencyFrames() const { return static_cast<int>(stretcher_->getStartDelay()); }
 
 void PitchShifter::process(const float *input, int frames, std::vector<float> &output)
 {

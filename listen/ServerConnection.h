@@ -49,7 +49,6 @@ public:
     // Any thread holding a Lock, or the sound server thread.
     void wake();
     pa_context *context() { return context_; }
-    pa_threaded_mainloop *loop() { return loop_; }
     // Caller holds a Lock: the connection is up.
     bool alive() const;
     // Caller holds a Lock: the server's reason for the last failure.

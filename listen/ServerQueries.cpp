@@ -92,8 +92,8 @@ std::string defaultSinkName(ServerConnection &connection)
 {
     ServerConnection::Lock lock(connection);
     ServerAnswer answer{&connection, {}};
-    if (!connection.alive() ||
-        !connection.complete(pa_context_get_server_info(connection.context(), onServerInfo, &answer)))
+    if (!connection.alive() || !connection.complete(pa_context_get_server_info(
+                                   connection.context(), onServerInfo, &answer)))
         return {};
     return answer.defaultSink;
 }
@@ -104,7 +104,8 @@ std::optional<std::vector<SinkSnapshot>> listSinks(ServerConnection &connection,
     ServerConnection::Lock lock(connection);
     Listing<SinkSnapshot> listing{&connection, ownerProperty, {}};
     if (!connection.alive() ||
-        !connection.complete(pa_context_get_sink_info_list(connection.context(), onSink, &listing)) ||
+        !connection.complete(
+            pa_context_get_sink_info_list(connection.context(), onSink, &listing)) ||
         listing.failed)
         return std::nullopt;
     return std::move(listing.items);

@@ -63,7 +63,7 @@ void TuningTracker::push(const float *frames, int count, int channels)
 TuningTracker::Reading TuningTracker::reading() const
 {
     std::lock_guard lock(mutex_);
-    return {follower_.sourceA4(), follower_.measured(), follower_.fixed(), latest_};
+    return {follower_.sourceA4(), follower_.measured(), follower_.fixed()};
 }
 
 void TuningTracker::run()
@@ -89,11 +89,8 @@ void TuningTracker::run()
         }
         const TuningEstimate estimate = measuredAny ? estimator.estimate() : TuningEstimate{};
         lock.lock();
-        if (measuredAny) {
-            latest_ = estimate;
-            if (follower_.update(estimate))
-                targetCents_.store(follower_.shiftCents(), std::memory_order_relaxed);
-        }
+        if (measuredAny && follower_.update(estimate))
+            targetCents_.store(follower_.shiftCents(), std::memory_order_relaxed);
     }
 }
 

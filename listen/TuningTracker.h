@@ -3,8 +3,6 @@
 #include "SampleRing.h"
 #include "TuningFollower.h"
 
-#include "TuningEstimate.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -37,7 +35,6 @@ public:
         double sourceA4 = 0.0; // Hz: the tuning the shift starts from
         bool measured = false; // sourceA4 comes from a reliable estimate
         bool fixed = false;    // sourceA4 was given
-        TuningEstimate latest; // the newest estimate, reliable or not
     };
     // Any thread but the audio thread.
     Reading reading() const;
@@ -50,9 +47,8 @@ private:
     std::vector<int16_t> mono_; // audio thread's scratch
     std::atomic<double> targetCents_;
 
-    mutable std::mutex mutex_; // guards follower_, latest_ and stop_
+    mutable std::mutex mutex_; // guards follower_ and stop_
     TuningFollower follower_;
-    TuningEstimate latest_;
     bool stop_ = false;
     std::condition_variable stopped_;
     std::thread thread_;

@@ -48,11 +48,10 @@ std::string VirtualOutput::create(const SinkSnapshot &like)
         kOwnerProperty + "=" + std::to_string(getpid()) + "\"";
     module_ = loadModule(connection_, "module-null-sink", arguments);
     if (module_ == PA_INVALID_INDEX)
-        return std::string("cannot make the output ") + kVirtualSinkName + ": " +
-               [this] {
-                   ServerConnection::Lock lock(connection_);
-                   return connection_.lastError();
-               }();
+        return std::string("cannot make the output ") + kVirtualSinkName + ": " + [this] {
+            ServerConnection::Lock lock(connection_);
+            return connection_.lastError();
+        }();
     return {};
 }
 

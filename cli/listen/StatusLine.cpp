@@ -29,11 +29,12 @@ std::string figure(const char *format, double value)
 
 std::string statusText(const listen::ListenStatus &status, double targetA4)
 {
-    const char *source = status.fixed ? "given" : status.measured ? "measured" : "assumed, measuring";
+    const char *source = status.fixed      ? "given"
+                         : status.measured ? "measured"
+                                           : "assumed, measuring";
     std::string text = "A4 " + figure("%.1f", status.sourceA4) + " Hz " + source + " -> " +
-                       figure("%g", targetA4) + " Hz: shift " +
-                       figure("%+.1f", status.shiftCents) + " cents, latency " +
-                       figure("%.0f", status.latencySeconds * 1000.0) + " ms";
+                       figure("%g", targetA4) + " Hz: shift " + figure("%+.1f", status.shiftCents) +
+                       " cents, latency " + figure("%.0f", status.latencySeconds * 1000.0) + " ms";
     if (status.underruns > 0)
         text += ", " + std::to_string(status.underruns) + " dropouts";
     return text;

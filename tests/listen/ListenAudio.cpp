@@ -30,8 +30,7 @@ std::vector<double> risingCrossings(std::span<const int16_t> samples)
 } // namespace
 
 StreamPlayer::StreamPlayer(std::string sink, std::vector<int16_t> samples, uint32_t rate)
-    : sink_(std::move(sink)), rate_(rate), samples_(std::move(samples)),
-      thread_([this] { run(); })
+    : sink_(std::move(sink)), rate_(rate), samples_(std::move(samples)), thread_([this] { run(); })
 {
 }
 
@@ -53,10 +52,9 @@ void StreamPlayer::replace(std::vector<int16_t> samples)
 void StreamPlayer::run()
 {
     const pa_sample_spec spec = monoSpec(rate_);
-    pa_buffer_attr attributes{static_cast<uint32_t>(-1),
-                              static_cast<uint32_t>(pa_usec_to_bytes(200000, &spec)),
-                              static_cast<uint32_t>(-1), static_cast<uint32_t>(-1),
-                              static_cast<uint32_t>(-1)};
+    pa_buffer_attr attributes{
+        static_cast<uint32_t>(-1), static_cast<uint32_t>(pa_usec_to_bytes(200000, &spec)),
+        static_cast<uint32_t>(-1), static_cast<uint32_t>(-1), static_cast<uint32_t>(-1)};
     int error = 0;
     pa_simple *stream = pa_simple_new(nullptr, "listen-test", PA_STREAM_PLAYBACK, sink_.c_str(),
                                       "test signal", &spec, nullptr, &attributes, &error);
@@ -152,8 +150,9 @@ std::vector<int16_t> StreamRecorder::samples() const
 std::chrono::steady_clock::time_point StreamRecorder::arrival(size_t index) const
 {
     std::lock_guard lock(mutex_);
-    auto after = std::upper_bound(arrivals_.begin(), arrivals_.end(), index,
-                                  [](size_t value, const auto &entry) { return value < entry.first; });
+    auto after =
+        std::upper_bound(arrivals_.begin(), arrivals_.end(), index,
+                         [](size_t value, const auto &entry) { return value < entry.first; });
     if (after == arrivals_.begin())
         return {};
     const auto &[first, time] = *std::prev(after);

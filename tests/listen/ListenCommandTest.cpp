@@ -107,12 +107,21 @@ TEST_P(CommandError, IsClearAndLeavesNothingBehind)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandError,
     ::testing::Values(
-        ErrorCase{"NoServer", {}, false, 1,
+        ErrorCase{"NoServer",
+                  {},
+                  false,
+                  1,
                   "selvane-listen: no sound server answers (is PulseAudio or PipeWire running?)"},
-        ErrorCase{"TargetOutOfRange", {"--to", "1000"}, true, 2,
+        ErrorCase{"TargetOutOfRange",
+                  {"--to", "1000"},
+                  true,
+                  2,
                   "1000 Hz is not a tuning of A4 (220 to 880 Hz)"},
         ErrorCase{"TargetNotANumber", {"--to", "high"}, true, 2, "not a frequency in Hz: high"},
-        ErrorCase{"UnknownOutput", {"--output", "nowhere"}, true, 1,
+        ErrorCase{"UnknownOutput",
+                  {"--output", "nowhere"},
+                  true,
+                  1,
                   "selvane-listen: no output named nowhere (outputs: out)"}),
     [](const auto &info) { return std::string(info.param.name); });
 

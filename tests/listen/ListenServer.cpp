@@ -6,9 +6,9 @@
 namespace selvane::listentest {
 namespace {
 
-std::vector<std::string> withOutput(std::vector<std::string> modules)
+std::vector<std::string> withOutput(std::vector<std::string> modules, const std::string &arguments)
 {
-    modules.insert(modules.begin(), "module-null-sink sink_name=out");
+    modules.insert(modules.begin(), "module-null-sink sink_name=out " + arguments);
     return modules;
 }
 
@@ -29,8 +29,9 @@ std::vector<std::vector<std::string>> rows(const std::string &text)
 
 } // namespace
 
-ListenServer::ListenServer(const std::vector<std::string> &modules)
-    : PulseServer(withOutput(modules))
+ListenServer::ListenServer(const std::vector<std::string> &modules,
+                           const std::string &outputArguments)
+    : PulseServer(withOutput(modules, outputArguments))
 {
     if (running())
         pactl({"set-default-sink", "out"});

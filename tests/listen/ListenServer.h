@@ -10,10 +10,12 @@ namespace selvane::listentest {
 
 // A private sound server whose real output is the null sink "out" (its
 // monitor "out.monitor" carries what the computer would play), the default
-// sink; `modules` are loaded besides.
+// sink, with `outputArguments` besides its name (a rate, channels); `modules`
+// are loaded besides.
 class ListenServer : public testing::PulseServer {
 public:
-    explicit ListenServer(const std::vector<std::string> &modules = {});
+    explicit ListenServer(const std::vector<std::string> &modules = {},
+                          const std::string &outputArguments = "");
 
     std::vector<std::string> sinks();
     std::optional<std::string> defaultSink();

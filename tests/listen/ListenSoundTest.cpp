@@ -31,8 +31,8 @@ std::vector<int16_t> sine(double frequency, double seconds)
 
 struct PassCase {
     const char *name;
-    bool piece;          // the synthetic piano piece, else a sine at sourceA4
-    double sourceA4;     // Hz
+    bool piece;      // the synthetic piano piece, else a sine at sourceA4
+    double sourceA4; // Hz
     std::optional<double> fixedSourceA4;
     double settleSeconds; // recorded before the measured stretch
 };
@@ -53,14 +53,16 @@ TEST_P(PassesThrough, ComesOutOfTheRealOutputAt432)
 
     // The piece loops every 30 s, longer than the test listens.
     StreamPlayer player(listen::kVirtualSinkName,
-                        c.piece ? selvane::testing::pianoPiece(c.sourceA4, 30.0) : sine(c.sourceA4, 1.0));
+                        c.piece ? selvane::testing::pianoPiece(c.sourceA4, 30.0)
+                                : sine(c.sourceA4, 1.0));
     StreamRecorder recorder("out.monitor");
     const double measuredSeconds = 6.0;
     ASSERT_TRUE(recorder.waitFor(c.settleSeconds + measuredSeconds, std::chrono::seconds(60)))
         << recorder.error() << player.error();
     const std::vector<int16_t> recorded = recorder.samples();
     const std::span<const int16_t> settled(recorded.begin() + c.settleSeconds * kRate,
-                                           recorded.begin() + (c.settleSeconds + measuredSeconds) * kRate);
+                                           recorded.begin() +
+                                               (c.settleSeconds + measuredSeconds) * kRate);
 
     const listen::ListenStatus status = session.status();
     EXPECT_EQ(status.measured, !c.fixedSourceA4.has_value());
