@@ -1,5 +1,8 @@
 #include "AudioPath.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,16 +10,35 @@ namespace selvane::listen {
 namespace {
 
 constexpr double kRecordFragment = 0.010; // s per fragment of the monitor
-constexpr double kPlaybackBuffer = 0.060; // s the playback stream holds
+constexpr double kPlaybackBuffer = 0.060; // s asked of the playback stream and its output
 constexpr int kChunkFrames = 512;         // frames per pitch step of the glide
 
-// Between two sound cards' clocks the playback buffer slowly fills or
-// drains; the output is made a little longer or shorter to hold its level.
+// The playback stream holds kCushion more than it asks for, against the
+// bursts in which the shift hands out its audio and the jitter of a busy
+// machine: silence written before the first audio and after a dropout.
+// Between two sound cards' clocks it slowly fills or drains, so
+// the output is made a little longer or shorter to hold its level.
+constexpr double kCushion = 0.040; // s
 constexpr double kLevelCheckSeconds = 0.5;
-constexpr int kSettlingChecks = 4;        // checks before the level is taken as the target
+constexpr int kSettlingChecks = 3;        // checks that find the level to keep
 constexpr double kLevelTolerance = 0.010; // s of drift left alone
 constexpr double kLevelCorrection = 0.2;  // time ratio change per second of drift
 constexpr double kLargestCorrection = 0.002;
+// After a stall (a loaded machine) the backlog is dropped at once rather
+// than kept as delay.
+constexpr double kLargestBacklog = 0.100; // s over the settled level
+
+// The audio thread runs ahead of ordinary work when the system allows it
+// (a real-time limit for the user, as audio groups have); otherwise it stays
+// as it is.
+constexpr int kRealTimePriority = 5;
+
+void raisePriority()
+{
+    sched_param parameters{};
+    parameters.sched_priority = kRealTimePriority;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters);
+}
 
 const pa_stream_flags_t kStreamFlags =
     static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE |
@@ -40,6 +62,7 @@ AudioPath::AudioPath(ServerConnection &connection, const pa_sample_spec &spec,
 {
     spec_.format = PA_SAMPLE_FLOAT32NE;
     output_.reserve(static_cast<size_t>(PitchShifter::kMostFrames) * 4 * spec_.channels);
+    silence_.assign(static_cast<size_t>(kCushion * spec_.rate) * spec_.channels, 0.0f);
     shifter_.setPitchRatio(std::exp2(glide_.current() / 1200.0));
     shiftCents_ = glide_.current();
 }
@@ -74,9 +97,12 @@ std::string AudioPath::startPlayback(const std::string &sink)
     ServerConnection::Lock lock(connection_);
     dropStream(playback_);
     playbackLost_ = false;
+    refill_ = true;
+    dropping_ = false;
     playbackTarget_ = -1.0;
     levelChecks_ = 0;
     shifter_.setTimeRatio(1.0);
+    timeCorrection_ = 0.0;
     playback_ = pa_stream_new(connection_.context(), "Selvane: A = 432 Hz", &spec_, &channels_);
     if (!playback_)
         return "cannot play into " + sink + ": " + connection_.lastError();
@@ -136,6 +162,10 @@ double AudioPath::latencySeconds()
 void AudioPath::onReadable(pa_stream *stream, size_t, void *self)
 {
     auto *path = static_cast<AudioPath *>(self);
+    if (!path->priorityRaised_) {
+        raisePriority();
+        path->priorityRaised_ = true;
+    }
     const size_t frameBytes = pa_frame_size(&path->spec_);
     while (pa_stream_readable_size(stream) > 0) {
         const void *data = nullptr;
@@ -146,10 +176,13 @@ void AudioPath::onReadable(pa_stream *stream, size_t, void *self)
             path->pass(static_cast<const float *>(data), static_cast<int>(bytes / frameBytes));
         pa_stream_drop(stream);
     }
-    if (path->playback_ && !path->output_.empty() &&
-        pa_stream_get_state(path->playback_) == PA_STREAM_READY)
+    if (path->playback_ && !path->output_.empty() && !path->dropping_ &&
+        pa_stream_get_state(path->playback_) == PA_STREAM_READY) {
+        if (path->refill_)
+            path->fillCushion();
         pa_stream_write(path->playback_, path->output_.data(), path->output_.size() * sizeof(float),
                         nullptr, 0, PA_SEEK_RELATIVE);
+    }
     path->output_.clear();
 }
 
@@ -170,23 +203,38 @@ void AudioPath::pass(const float *frames, int count)
     keepPlaybackLevel(count);
 }
 
+// The level to keep is the lowest of the first checks once the cushion is
+// in, so that a stall at the start is not kept as delay. While a backlog is
+// dropped the level is checked on every fragment.
 void AudioPath::keepPlaybackLevel(int frames)
 {
     framesSinceLevelCheck_ += frames;
-    if (!playback_ || framesSinceLevelCheck_ < kLevelCheckSeconds * spec_.rate)
+    if (!playback_ || refill_ ||
+        (!dropping_ && framesSinceLevelCheck_ < kLevelCheckSeconds * spec_.rate))
         return;
     framesSinceLevelCheck_ = 0;
     const double level = latencyOf(playback_);
-    if (++levelChecks_ == kSettlingChecks)
-        playbackTarget_ = level;
-    if (playbackTarget_ < 0.0)
+    if (levelChecks_ < kSettlingChecks) {
+        ++levelChecks_;
+        playbackTarget_ = playbackTarget_ < 0.0 ? level : std::min(playbackTarget_, level);
         return;
+    }
     const double drift = level - playbackTarget_;
+    dropping_ = drift > (dropping_ ? kLevelTolerance : kLargestBacklog);
     const double correction =
         std::abs(drift) < kLevelTolerance
             ? 0.0
             : std::clamp(-drift * kLevelCorrection, -kLargestCorrection, kLargestCorrection);
-    shifter_.setTimeRatio(1.0 + correction);
+    if (correction != timeCorrection_)
+        shifter_.setTimeRatio(1.0 + correction);
+    timeCorrection_ = correction;
+}
+
+void AudioPath::fillCushion()
+{
+    refill_ = false;
+    pa_stream_write(playback_, silence_.data(), silence_.size() * sizeof(float), nullptr, 0,
+                    PA_SEEK_RELATIVE);
 }
 
 void AudioPath::onRecordState(pa_stream *stream, void *self)
@@ -207,7 +255,9 @@ void AudioPath::onPlaybackState(pa_stream *stream, void *self)
 
 void AudioPath::onUnderflow(pa_stream *, void *self)
 {
-    static_cast<AudioPath *>(self)->underruns_.fetch_add(1);
+    auto *path = static_cast<AudioPath *>(self);
+    path->underruns_.fetch_add(1);
+    path->refill_ = true;
 }
 
 } // namespace selvane::listen

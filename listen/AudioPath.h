@@ -51,6 +51,7 @@ private:
     // Sound server thread.
     void pass(const float *frames, int count);
     void keepPlaybackLevel(int frames);
+    void fillCushion();
     void dropStream(pa_stream *&stream);
 
     ServerConnection &connection_;
@@ -65,8 +66,13 @@ private:
     PitchGlide glide_;
     std::vector<float> output_;
     int framesSinceLevelCheck_ = 0;
-    double playbackTarget_ = -1.0; // s, the settled playback latency; < 0 until known
+    double playbackTarget_ = -1.0; // s, the playback latency to keep; < 0 until known
     int levelChecks_ = 0;
+    double timeCorrection_ = 0.0; // the time ratio's difference from 1
+    bool refill_ = true;          // the cushion is filled before the next output
+    bool dropping_ = false;       // the output is dropped until a backlog is gone
+    std::vector<float> silence_;  // the cushion
+    bool priorityRaised_ = false;
 
     std::atomic<bool> recordingLost_{false};
     std::atomic<bool> playbackLost_{false};

@@ -6,12 +6,14 @@
 #include "ListenServer.h"
 
 #include "ListenSession.h"
+#include "TuningFollower.h"
 #include "MusicSignals.h"
 #include "VirtualOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace selvane;
 using namespace selvane::listentest;
@@ -34,7 +36,7 @@ struct PassCase {
     bool piece;      // the synthetic piano piece, else a sine at sourceA4
     double sourceA4; // Hz
     std::optional<double> fixedSourceA4;
-    double settleSeconds; // recorded before the measured stretch
+    double settleSeconds; // heard, at least, before the measured stretch
 };
 
 void PrintTo(const PassCase &c, std::ostream *out) { *out << c.name; }
@@ -56,13 +58,24 @@ TEST_P(PassesThrough, ComesOutOfTheRealOutputAt432)
                         c.piece ? selvane::testing::pianoPiece(c.sourceA4, 30.0)
                                 : sine(c.sourceA4, 1.0));
     StreamRecorder recorder("out.monitor");
+    // Settled: the tuning taken (measured, unless fixed) and the glide to
+    // its shift done, and at least settleSeconds heard.
+    const auto settledNow = [&] {
+        const listen::ListenStatus now = session.status();
+        return (now.measured || now.fixed) &&
+               std::abs(now.shiftCents - listen::centsBetween(now.sourceA4, 432.0)) < 0.01;
+    };
+    ASSERT_TRUE(recorder.waitFor(c.settleSeconds, std::chrono::seconds(30)));
+    for (int waited = 0; waited < 30000 && !settledNow(); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(settledNow());
+    const size_t from = recorder.samples().size();
     const double measuredSeconds = 6.0;
-    ASSERT_TRUE(recorder.waitFor(c.settleSeconds + measuredSeconds, std::chrono::seconds(60)))
+    ASSERT_TRUE(recorder.waitFor(from / kRate + measuredSeconds, std::chrono::seconds(30)))
         << recorder.error() << player.error();
     const std::vector<int16_t> recorded = recorder.samples();
-    const std::span<const int16_t> settled(recorded.begin() + c.settleSeconds * kRate,
-                                           recorded.begin() +
-                                               (c.settleSeconds + measuredSeconds) * kRate);
+    const std::span<const int16_t> settled(recorded.begin() + from,
+                                           recorded.begin() + from + measuredSeconds * kRate);
 
     const listen::ListenStatus status = session.status();
     EXPECT_EQ(status.measured, !c.fixedSourceA4.has_value());
@@ -81,7 +94,7 @@ TEST_P(PassesThrough, ComesOutOfTheRealOutputAt432)
 
 INSTANTIATE_TEST_SUITE_P(
     Tunings, PassesThrough,
-    ::testing::Values(PassCase{"Sine440Measured", false, 440.0, std::nullopt, 6.0},
+    ::testing::Values(PassCase{"Sine440Measured", false, 440.0, std::nullopt, 1.0},
                       PassCase{"Sine440Fixed", false, 440.0, 440.0, 1.0},
                       PassCase{"Piece438_5Measured", true, 438.5, std::nullopt, 8.0}),
     [](const auto &info) { return std::string(info.param.name); });
