@@ -152,6 +152,7 @@ public:
 
     // FileCheckControls
     void showNote(const std::string &text) override;
+    void showLastingNote(const std::string &text, const std::string &details) override;
     void setPollTimerEnabled(bool enabled) override;
     void warn(const std::string &line) override;
 
@@ -181,6 +182,9 @@ private:
     void escape();
     void showHintText(const QString &text);
     void endNote();
+    void endLastingNote();
+    bool takeAsCopy(QDropEvent *event);
+    void hideResult();
 
     RecordingEngine &engine_;
     DetectorState state_;
