@@ -65,12 +65,13 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// A click (5 ms of full-scale noise-like burst) every half second.
+// A click every half second: 20 ms of a 1 kHz tone, well inside the band
+// the shift keeps.
 std::vector<int16_t> clicks()
 {
     std::vector<int16_t> samples(22050, 0);
-    for (int i = 0; i < 220; ++i)
-        samples[i] = static_cast<int16_t>((i % 2 ? 1 : -1) * 20000 * (1.0 - i / 220.0));
+    for (int i = 0; i < 882; ++i)
+        samples[i] = static_cast<int16_t>(20000.0 * std::sin(2.0 * M_PI * 1000.0 * i / 44100.0));
     return samples;
 }
 

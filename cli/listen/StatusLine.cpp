@@ -36,7 +36,7 @@ std::string statusText(const listen::ListenStatus &status, double targetA4)
                        figure("%g", targetA4) + " Hz: shift " + figure("%+.1f", status.shiftCents) +
                        " cents, latency " + figure("%.0f", status.latencySeconds * 1000.0) + " ms";
     if (status.underruns > 0)
-        text += ", " + std::to_string(status.underruns) + " dropouts";
+        text += ", dropouts: " + std::to_string(status.underruns);
     return text;
 }
 

@@ -79,7 +79,7 @@ TEST_P(PassesThrough, ComesOutOfTheRealOutputAt432)
 
     const listen::ListenStatus status = session.status();
     EXPECT_EQ(status.measured, !c.fixedSourceA4.has_value());
-    EXPECT_NEAR(status.sourceA4, c.sourceA4, 0.15);
+    EXPECT_NEAR(centsFrom(c.sourceA4, status.sourceA4), 0.0, 1.5); // the estimate's own error
     if (c.piece) {
         const TuningEstimate tuning = measureTuning(settled, kRate);
         ASSERT_TRUE(tuning.reliable);

@@ -46,7 +46,10 @@ TEST(ListenWindow, TheCheckItemStartsAndStopsListening)
     ASSERT_TRUE(item->isCheckable());
     EXPECT_FALSE(item->isChecked());
 
-    item->trigger();
+    ListenToggle &toggle = live.window.listenItem()->toggle();
+    item->trigger(); // started in the background; the window goes on
+    EXPECT_TRUE(item->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(hasVirtualOutput(server));
     auto *hint = control<QLabel>(live.window, "Label4");
@@ -55,6 +58,7 @@ TEST(ListenWindow, TheCheckItemStartsAndStopsListening)
 
     item->trigger();
     EXPECT_FALSE(item->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toggle.busy(); }, 10000));
     EXPECT_FALSE(hasVirtualOutput(server));
     EXPECT_EQ(hint->text(), QStringLiteral("Listening at 432 Hz ended"));
 }
@@ -65,8 +69,9 @@ TEST(ListenWindow, MeasuringTheRealOutputMeanwhileShows432)
     ASSERT_TRUE(server.running()) << server.error();
     LiveWindow live;
     ASSERT_TRUE(live.start());
+    ListenToggle &toggle = live.window.listenItem()->toggle();
     live.window.listenItem()->action()->trigger();
-    ASSERT_TRUE(live.window.listenItem()->toggle().listening());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
     listentest::StreamPlayer player(listen::kVirtualSinkName, sine440());
 
     auto *devices = control<QComboBox>(live.window, "comboDevice");
@@ -76,7 +81,6 @@ TEST(ListenWindow, MeasuringTheRealOutputMeanwhileShows432)
     emit devices->activated(monitor);
     // Measured, glided to 432, and the engine's six seconds before Start
     // filled with the retuned tone.
-    ListenToggle &toggle = live.window.listenItem()->toggle();
     for (int waited = 0; waited < 30000 && !(toggle.status().measured &&
                                              std::abs(toggle.status().shiftCents + 31.77) < 0.05);
          waited += 50)
@@ -100,6 +104,7 @@ TEST(ListenWindow, AFailureIsToldAndTheItemStaysUnchecked)
     ASSERT_TRUE(server.loadModule("module-null-sink", "sink_name=selvane_432"));
     ModalAnswerer answerer(QMessageBox::Ok);
     live.window.listenItem()->action()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.boxes().empty(); }, 10000));
     EXPECT_FALSE(live.window.listenItem()->action()->isChecked());
     ASSERT_EQ(answerer.boxes().size(), 1u);
     EXPECT_EQ(

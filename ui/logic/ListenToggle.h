@@ -2,6 +2,7 @@
 
 #include "ListenSession.h"
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -19,22 +20,35 @@ public:
 
 // Listening at 432 Hz from the window: the same live retuning as
 // selvane-listen (its virtual output, its measured tuning), in the
-// background of the window. Window thread.
+// background of the window. Starting and stopping talk to the sound server
+// on a thread of their own, so the window never waits for it; the poll
+// timer picks up the outcome. Window thread.
 class ListenToggle {
 public:
     explicit ListenToggle(ListenControls &controls) : controls_(controls) {}
-    ~ListenToggle() { stop(); }
+    ~ListenToggle(); // stops listening and waits until everything is put back
 
     void toggle(); // the menu item was chosen
     void poll();   // the poll timer ticked
-    void stop();   // the window closes or exits: everything is put back
-    bool listening() const { return session_ != nullptr; }
+    // Stops listening and waits until everything is put back (the process
+    // is about to end).
+    void stop();
+    bool listening() const { return session_ && !starting_.valid(); }
+    bool busy() const { return starting_.valid() || stopping_.valid(); }
     // The tuning followed and the shift now; all zero when not listening.
-    listen::ListenStatus status() { return session_ ? session_->status() : listen::ListenStatus{}; }
+    listen::ListenStatus status()
+    {
+        return listening() ? session_->status() : listen::ListenStatus{};
+    }
 
 private:
+    void finishStart();
+    void stopInBackground();
+
     ListenControls &controls_;
     std::unique_ptr<listen::ListenSession> session_;
+    std::future<std::string> starting_; // valid while the session starts
+    std::future<void> stopping_;        // valid while a session stops
 };
 
 } // namespace selvane
