@@ -75,8 +75,10 @@ TEST(ListenWindow, MeasuringTheRealOutputMeanwhileShows432)
     listentest::StreamPlayer player(listen::kVirtualSinkName, sine440());
 
     auto *devices = control<QComboBox>(live.window, "comboDevice");
-    const int monitor = devices->findText(QStringLiteral("Monitor of Null Output"));
-    ASSERT_GE(monitor, 0);
+    const QString monitorName = QStringLiteral("Monitor of Null Output"); // the real output's
+    ASSERT_TRUE(QTest::qWaitFor([&] { return devices->findText(monitorName) >= 0; }, 10000))
+        << devices->count();
+    const int monitor = devices->findText(monitorName);
     devices->setCurrentIndex(monitor);
     emit devices->activated(monitor);
     // Measured, glided to 432, and the engine's six seconds before Start
