@@ -34,6 +34,7 @@ namespace selvane {
 class FormLine;
 class FormShape;
 class FormTimer;
+class ListenMenuItem;
 class PictureBox;
 class StretchedImage;
 
@@ -87,6 +88,7 @@ public:
     QAction *mnuAbout() const { return mnuAbout_; }
     QAction *mnuExit() const { return mnuExit_; }
     QAction *mnuHelp() const { return mnuHelp_; }
+    ListenMenuItem *listenItem() const { return listenItem_; } // File › "Listen at 432 Hz"
 
     // The meters, in twips: the cover rectangle of the edgewise bar, the
     // needle, and the two picture boxes' outer and drawing-area sizes.
@@ -205,6 +207,7 @@ private:
     QAction *mnuAbout_ = nullptr;
     QAction *mnuExit_ = nullptr;
     QAction *mnuHelp_ = nullptr;
+    ListenMenuItem *listenItem_ = nullptr;
 
     PictureBox *pictureEdgewiseVU_ = nullptr;
     FormShape *shapeVoid_ = nullptr;

@@ -9,6 +9,7 @@
 #include "FormLine.h"
 #include "FormShape.h"
 #include "FormTimer.h"
+#include "ListenMenuItem.h"
 #include "PassThroughToolTips.h"
 #include "PictureBox.h"
 #include "Pictures.h"
@@ -154,6 +155,7 @@ void fPitchDetector::buildMenu()
     mnuAbout_->setObjectName(QStringLiteral("MnuAbout"));
     mnuExit_ = file->addAction(QStringLiteral("Exit"));
     mnuExit_->setObjectName(QStringLiteral("Mnuexit"));
+    listenItem_ = new ListenMenuItem(file, mnuExit_, *this);
     mnuHelp_ = menuBar()->addAction(QStringLiteral("Help"));
     mnuHelp_->setObjectName(QStringLiteral("MnuHelp"));
 }

@@ -6,6 +6,7 @@
 #include "ControlLooks.h"
 #include "EngineFile.h"
 #include "FormTimer.h"
+#include "ListenMenuItem.h"
 #include "MeasurementSettings.h"
 #include "ReferenceSearch.h"
 
@@ -98,6 +99,7 @@ void fPitchDetector::exitCommand()
     if (exitAnswer_ == kAnswerNo)
         return;
     engine_.recordFree();
+    listenItem_->toggle().stop(); // the process ends at once: the virtual output goes first
     endProcess_();
 }
 

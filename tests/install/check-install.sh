@@ -13,7 +13,7 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/selvane-analyze bin/selvane-retune lib/selvane/selvane; do
+for f in bin/selvane-analyze bin/selvane-retune bin/selvane-listen lib/selvane/selvane; do
   [[ -f $prefix/$f && -x $prefix/$f ]] || fail "$f is not an installed program"
 done
 [[ -f $prefix/lib/selvane/bass.dll ]] || fail "the engine file is not beside the program"
@@ -28,7 +28,7 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/selvane"
 [[ $out == "selvane "* ]] || fail "selvane --version said: $out"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/selvane" --help | grep -q '^Usage: selvane' ||
   fail "selvane --help shows no usage"
-for program in selvane-analyze selvane-retune; do
+for program in selvane-analyze selvane-retune selvane-listen; do
   "$prefix/bin/$program" --version | grep -q "^$program " || fail "$program --version"
 done
 # Every help fits an 80-column terminal, counted in characters.
