@@ -58,6 +58,11 @@ void walkFolder(const fs::path &folder, std::vector<InputFile> &found)
 
 } // namespace
 
+std::span<const std::string_view> audioExtensions()
+{
+    return kAudioExtensions;
+}
+
 bool hasAudioExtension(const fs::path &path)
 {
     std::string extension = path.extension().string();

@@ -126,6 +126,7 @@ void MeasurementCycle::tick()
 
 void MeasurementCycle::complete()
 {
+    const int32_t measuredBytes = state_.bytesCollected;
     state_.bytesCollected = 0;
     const float bestReference =
         searchReference(state_.noteTable, state_.spectrumSum, state_.binWidth);
@@ -138,13 +139,19 @@ void MeasurementCycle::complete()
     controls_.setMeasureTimerEnabled(false);
     controls_.setStopEnabled(false);
     controls_.setStartEnabled(true);
-    if (is432(bestReference)) {
+    const bool verdict432 = is432(bestReference);
+    if (verdict432) {
         controls_.setBadge432Visible(true);
         controls_.setBadgeNo432Visible(false);
     } else {
         controls_.setBadgeNo432Visible(true);
         controls_.setNoLabelVisible(true);
     }
+    // 16-bit mono: two bytes a sample, at the rate binWidth stands for.
+    const double rate = std::round(static_cast<double>(state_.binWidth) * kSpectrumCells);
+    controls_.measurementCompleted({bestReference, verdict432, tuning,
+                                    measuredBytes / kTransformBytes,
+                                    rate > 0.0 ? measuredBytes / 2.0 / rate : 0.0});
 }
 
 // Up to 20.062 s (27 transforms) the bar runs 0..110, reaching 108 before

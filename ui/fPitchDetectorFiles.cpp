@@ -45,7 +45,7 @@ void fPitchDetector::dropEvent(QDropEvent *event)
     if (paths.empty())
         return;
     event->acceptProposedAction();
-    files_.drop(paths, timer1_->isEnabled());
+    checkFiles(paths);
 }
 
 void fPitchDetector::setPollTimerEnabled(bool enabled) { timerFiles_->setEnabled(enabled); }

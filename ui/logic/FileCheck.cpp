@@ -92,6 +92,7 @@ void FileCheck::finish()
         controls_.showNote(inputs.empty() ? "No audio files were dropped"
                                           : "No file could be analysed");
     }
+    controls_.filesChecked(inputs, outcomes);
     analysis_.reset();
 }
 
