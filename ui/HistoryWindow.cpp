@@ -17,7 +17,9 @@ namespace {
 
 constexpr int kWidth = 820;  // px
 constexpr int kHeight = 440; // px
-constexpr int kSourceWidth = 260; // px
+constexpr int kSourceWidth = 220; // px
+constexpr int kTimeWidth = 150;   // px
+constexpr int kFigureWidth = 70;  // px
 
 } // namespace
 
@@ -48,9 +50,14 @@ HistoryWindow::HistoryWindow(QWidget *parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setWordWrap(false);
     table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setSectionResizeMode(HistoryModel::Source, QHeaderView::Interactive);
-    table_->horizontalHeader()->resizeSection(HistoryModel::Source, kSourceWidth);
+    // Widths set once: fitting them to the contents would measure every row.
+    QHeaderView *header = table_->horizontalHeader();
+    for (int column = 0; column < HistoryModel::ColumnCount; ++column)
+        header->resizeSection(column, column == HistoryModel::Source ? kSourceWidth
+                                      : column == HistoryModel::Time ? kTimeWidth
+                                                                     : kFigureWidth);
+    header->setStretchLastSection(true);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     saveReport_->setObjectName(QStringLiteral("historySaveReport"));
     saveReport_->setEnabled(false);

@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"song.flac", "--version"}, 0, {}, ""},
         ArgumentsCase{{"-V"}, 2, {}, "selvane: unknown option '-V'"},
         ArgumentsCase{{"song.flac", "--jobs=2"}, 2, {}, "selvane: unknown option '--jobs=2'"},
-        ArgumentsCase{{"-platform"}, 2, {}, "selvane: option '-platform' needs a value"}));
+        ArgumentsCase{{"-platform"}, 2, {}, "selvane: option '-platform' needs a value"}),
+    [](const auto &info) { return "CommandLine" + std::to_string(info.index); });
 
 TEST(WindowArguments, HelpTellsHowFilesAreOpened)
 {
