@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TuningEstimate.h"
+#include "TuningDetails.h"
 
 #include <optional>
 #include <string>
@@ -39,11 +39,13 @@ struct SourceInfo {
 
 struct Analysis {
     float reference = 0.0f;      // Hz: the reference pitch the search found
-    bool verdict432 = false;     // 430 <= reference < 435
+    bool referenceVerdict432 = false; // the search's own verdict: 430 <= reference < 435
+    bool verdict432 = false;     // the verdict: a reliable tuning from 430 up to 435 Hz
     int transforms = 0;          // 32,768-sample transforms summed
     double secondsAnalysed = 0.0; // audio those transforms cover (without padding)
     bool zeroPadded = false;     // the audio was shorter than one transform
     TuningEstimate tuning;       // finer than the reference, with its confidence
+    TuningDetails tuningDetails; // the pitches' deviations and the timeline; overall == tuning
     SourceInfo source;
 };
 

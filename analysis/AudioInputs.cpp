@@ -30,9 +30,25 @@ InputFile listingFailure(const fs::path &folder, const std::error_code &error)
     return {folder, Failure{FailureReason::Unreadable, "cannot list the folder: " + error.message()}};
 }
 
+// An entry named as an audio file: to analyse when it is a regular file (or
+// a link to one), else a failure saying why it was skipped.
+InputFile audioEntry(const fs::directory_entry &entry)
+{
+    std::error_code error;
+    const fs::file_status target = entry.status(error);
+    if (fs::is_regular_file(target))
+        return {entry.path(), std::nullopt};
+    if (target.type() == fs::file_type::not_found)
+        return {entry.path(), Failure{FailureReason::Missing, "skipped: a link to nothing"}};
+    if (error)
+        return {entry.path(), Failure{FailureReason::Unreadable, "skipped: " + error.message()}};
+    return {entry.path(), Failure{FailureReason::Unreadable, "skipped: not a regular file"}};
+}
+
 // Adds the audio files below `folder` to `found`; folders that cannot be
-// listed are added as failures, so the user learns that files were missed.
-void walkFolder(const fs::path &folder, std::vector<InputFile> &found)
+// listed, and pipes or broken links named as audio files, are added as
+// failures, so the user learns that files were missed.
+void walkFolder(const fs::path &folder, std::vector<InputFile> &found, const std::stop_token &stop)
 {
     std::error_code error;
     fs::directory_iterator entries(folder, error);
@@ -40,16 +56,19 @@ void walkFolder(const fs::path &folder, std::vector<InputFile> &found)
         found.push_back(listingFailure(folder, error));
         return;
     }
-    for (auto entry = fs::begin(entries); entry != fs::end(entries); entry.increment(error)) {
+    for (auto entry = fs::begin(entries); entry != fs::end(entries) && !stop.stop_requested();
+         entry.increment(error)) {
         const fs::path &path = entry->path();
         if (isHidden(path))
             continue;
         std::error_code statusError;
         // Links to folders are not followed: they could lead in a circle.
-        if (entry->is_directory(statusError) && !entry->is_symlink(statusError))
-            walkFolder(path, found);
-        else if (entry->is_regular_file(statusError) && hasAudioExtension(path))
-            found.push_back({path, std::nullopt});
+        if (entry->is_directory(statusError)) {
+            if (!entry->is_symlink(statusError))
+                walkFolder(path, found, stop);
+        } else if (hasAudioExtension(path)) {
+            found.push_back(audioEntry(*entry));
+        }
     }
     // A failed step ends the listing.
     if (error)
@@ -72,21 +91,23 @@ bool hasAudioExtension(const fs::path &path)
            kAudioExtensions.end();
 }
 
-std::vector<InputFile> collectInputs(const std::vector<fs::path> &arguments)
+std::vector<InputFile> collectInputs(const std::vector<fs::path> &arguments, std::stop_token stop)
 {
     std::vector<InputFile> inputs;
     for (const fs::path &argument : arguments) {
+        if (stop.stop_requested())
+            break;
         std::error_code error;
         if (!fs::is_directory(argument, error)) {
             inputs.push_back({argument, std::nullopt});
             continue;
         }
         std::vector<InputFile> found;
-        walkFolder(argument, found);
+        walkFolder(argument, found, stop);
         std::sort(found.begin(), found.end(), [](const InputFile &a, const InputFile &b) {
             return naturalPathLess(a.path, b.path);
         });
-        if (found.empty())
+        if (found.empty() && !stop.stop_requested())
             found.push_back({argument, Failure{FailureReason::Empty, "no audio files in the folder"}});
         inputs.insert(inputs.end(), std::make_move_iterator(found.begin()),
                       std::make_move_iterator(found.end()));

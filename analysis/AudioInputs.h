@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
 namespace selvane::analysis {
 
 // One file to analyse, or an input already known to fail (a folder that
-// cannot be read, a folder without audio files).
+// cannot be read, a folder without audio files, a skipped entry).
 struct InputFile {
     std::filesystem::path path;
     std::optional<Failure> failure;
@@ -29,6 +30,10 @@ bool hasAudioExtension(const std::filesystem::path &path);
 // audio files below it, recursively and sorted by path in natural order
 // ("t2" before "t10", see NaturalOrder.h); other files, hidden
 // entries (names starting with ".") and links to folders are passed over.
-std::vector<InputFile> collectInputs(const std::vector<std::filesystem::path> &arguments);
+// Entries named as audio files that are no regular file (a pipe, a link to
+// nothing) are kept as failures. Once `stop` is requested the listing ends
+// with what it has found.
+std::vector<InputFile> collectInputs(const std::vector<std::filesystem::path> &arguments,
+                                     std::stop_token stop = {});
 
 } // namespace selvane::analysis

@@ -6,13 +6,13 @@
 
 namespace selvane::analysis {
 
-BackgroundAnalysis::BackgroundAnalysis(std::vector<InputFile> inputs,
+BackgroundAnalysis::BackgroundAnalysis(std::vector<std::filesystem::path> paths,
                                        const AnalysisOptions &options)
-    : inputs_(std::move(inputs))
 {
-    outcomes_.reserve(inputs_.size());
     const unsigned jobs = std::max(1u, std::thread::hardware_concurrency() - 1);
-    worker_ = std::jthread([this, options, jobs](std::stop_token stop) {
+    worker_ = std::jthread([this, paths = std::move(paths), options, jobs](std::stop_token stop) {
+        inputs_ = collectInputs(paths, stop);
+        outcomes_.reserve(inputs_.size());
         BatchCallbacks callbacks;
         callbacks.deliver = [this](size_t, const AnalysisOutcome &outcome) {
             outcomes_.push_back(outcome);

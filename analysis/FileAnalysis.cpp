@@ -17,7 +17,6 @@ const NoteTable &noteTable()
     return table;
 }
 
-constexpr double kDecodedRate = 44100.0; // Hz of the samples the decoder hands out
 
 // The seconds the analysis will decode: the source's length, or less when
 // a capture length ends it earlier; 0 when the source does not tell.
@@ -44,7 +43,7 @@ AnalysisOutcome decodeAndAnalyse(ByteSource &bytes, const std::string &nameHint,
     bool cancelled = false;
     auto consume = [&](std::span<const int16_t> samples) {
         samplesDecoded += samples.size();
-        progress.secondsDecoded = static_cast<double>(samplesDecoded) / kDecodedRate;
+        progress.secondsDecoded = static_cast<double>(samplesDecoded) / kRecordRate;
         if (report && !report(progress)) {
             cancelled = true;
             return false;
@@ -63,8 +62,10 @@ AnalysisOutcome decodeAndAnalyse(ByteSource &bytes, const std::string &nameHint,
 
     Analysis analysis;
     analysis.reference = searchReference(noteTable(), accumulator.spectrumSum(), kAnalysisBinWidth);
-    analysis.verdict432 = is432(analysis.reference);
-    analysis.tuning = accumulator.tuning();
+    analysis.referenceVerdict432 = is432(analysis.reference);
+    analysis.tuningDetails = accumulator.tuningDetails();
+    analysis.tuning = analysis.tuningDetails.overall;
+    analysis.verdict432 = isTuned432(analysis.tuning);
     analysis.transforms = accumulator.transforms();
     analysis.secondsAnalysed = accumulator.secondsAnalysed();
     analysis.zeroPadded = accumulator.zeroPadded();

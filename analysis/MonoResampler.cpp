@@ -1,5 +1,8 @@
 #include "MonoResampler.h"
 
+#include "AudioBytes.h"
+#include "BlockResampling.h"
+
 namespace selvane::analysis {
 namespace {
 
@@ -49,7 +52,8 @@ int MonoResampler::configureFor(const AVFrame &frame)
     // is a few samples of filter delay, dropped here as the stream changes.
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
     SwrContext *context = nullptr;
-    int error = swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_S16, kAnalysisRate, &layout,
+    int error = swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_S16,
+                                    static_cast<int>(kRecordRate), &layout,
                                     static_cast<AVSampleFormat>(frame.format),
                                     frame.sample_rate, 0, nullptr);
     ResamplerPtr fresh(context);
@@ -67,23 +71,17 @@ int MonoResampler::configureFor(const AVFrame &frame)
     return 0;
 }
 
-// A null input flushes the resampler. Input it cannot turn into output in
-// one block stays buffered in it; further passes with no new input (but not
-// null, which would flush mid-stream) hand that out.
+// A null input flushes the resampler.
 int MonoResampler::run(const uint8_t *const *input, int inputCount, const Sink &sink)
 {
     output_.resize(kBlockSamples);
     uint8_t *out = reinterpret_cast<uint8_t *>(output_.data());
-    auto **in = const_cast<const uint8_t **>(input);
-    for (int count = inputCount;; count = 0) {
-        const int produced = swr_convert(resampler_.get(), &out, kBlockSamples, in, count);
-        if (produced < 0)
-            return produced;
-        if (produced > 0 && !sink(std::span<const int16_t>(output_.data(), produced)))
-            return kStopped;
-        if (produced < kBlockSamples)
-            return 0;
-    }
+    return resampleInBlocks(resampler_.get(), input, inputCount, &out, kBlockSamples,
+                            [&](int produced) {
+                                return sink(std::span<const int16_t>(output_.data(), produced))
+                                           ? 0
+                                           : kStopped;
+                            });
 }
 
 } // namespace selvane::analysis

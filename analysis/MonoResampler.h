@@ -9,7 +9,6 @@
 
 namespace selvane::analysis {
 
-constexpr int kAnalysisRate = 44100; // Hz, the rate the live recording runs at
 // Hz, the highest input rate resampled. No audio format goes beyond it, and a
 // forged header claiming far more would make the resampler ask for
 // gigabytes of filter and buffer.

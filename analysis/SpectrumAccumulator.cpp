@@ -10,11 +10,9 @@
 namespace selvane::analysis {
 namespace {
 
-constexpr uint32_t kRate = 44100; // Hz
-
 uint64_t wholeSamples(double seconds)
 {
-    return secondsToBytes(seconds, kRate) / kBytesPerSample;
+    return secondsToBytes(seconds, kRecordRate) / kBytesPerSample;
 }
 
 } // namespace
@@ -25,10 +23,11 @@ SpectrumAccumulator::SpectrumAccumulator(SpectrumTransform &transform,
       samplesToSkip_(wholeSamples(options.offsetSeconds)),
       // The window's length is a float, widened to double for the byte count.
       targetBytes_(options.captureSeconds
-                       ? targetByteCount(secondsToBytes(static_cast<double>(*options.captureSeconds), kRate))
+                       ? targetByteCount(secondsToBytes(static_cast<double>(*options.captureSeconds), kRecordRate))
                        : 0)
 {
     pending_.reserve(kTransformSamples);
+    lastTwo_.resize(2 * kTransformSamples);
 }
 
 bool SpectrumAccumulator::consume(std::span<const int16_t> samples)
@@ -63,21 +62,40 @@ void SpectrumAccumulator::finish()
 
 void SpectrumAccumulator::addTransform()
 {
+    addOverlappingTransforms();
     // Cell 16384 is never written and stays 0, as in the live frame.
     transform_.compute(pending_.data(), spectrumFrame_->data());
     addSpectrum(*spectrumSum_, *spectrumFrame_);
-    tuning_.addFrame(*spectrumFrame_, kRate);
+    tuning_.addFrame(*spectrumFrame_, kRecordRate,
+                     static_cast<double>(transforms_) * kTransformSamples / kRecordRate);
     ++transforms_;
     bytesCollected_ += kTransformBytes;
     if (targetBytes_ > 0 && bytesCollected_ >= targetBytes_)
         complete_ = true;
 }
 
+// The transforms starting one, two and three quarters into the previous
+// one, which the tuning estimate hears before the one that follows them.
+void SpectrumAccumulator::addOverlappingTransforms()
+{
+    std::copy(pending_.begin(), pending_.end(), lastTwo_.begin() + kTransformSamples);
+    if (transforms_ > 0) {
+        constexpr int kQuarter = kTransformSamples / 4;
+        for (int quarters = 1; quarters <= 3; ++quarters) {
+            transform_.compute(lastTwo_.data() + quarters * kQuarter, overlapFrame_->data());
+            tuning_.addFrame(*overlapFrame_, kRecordRate,
+                             (static_cast<double>(transforms_ - 1) * kTransformSamples +
+                              quarters * kQuarter) / kRecordRate);
+        }
+    }
+    std::copy(pending_.begin(), pending_.end(), lastTwo_.begin());
+}
+
 double SpectrumAccumulator::secondsAnalysed() const
 {
     const double samples = zeroPadded_ ? static_cast<double>(paddedSamples_)
                                        : static_cast<double>(transforms_) * kTransformSamples;
-    return samples / kRate;
+    return samples / kRecordRate;
 }
 
 } // namespace selvane::analysis

@@ -18,7 +18,10 @@ namespace selvane::analysis {
 // skipping the offset. With a capture length it stops as the tick would:
 // after the transform that brings the consumed bytes up to the length's
 // byte count. Audio too short for one transform becomes one zero-padded one.
-// Every transform also feeds the tuning estimate, as on the live path.
+// Every transform also feeds the tuning estimate, as on the live path, and
+// so do the three transforms between each two, a quarter of a transform
+// apart, so that the estimate does not depend on where the transforms cut
+// the audio.
 class SpectrumAccumulator {
 public:
     SpectrumAccumulator(SpectrumTransform &transform, const AnalysisOptions &options);
@@ -38,9 +41,11 @@ public:
     bool zeroPadded() const { return zeroPadded_; }
     bool sawAudio() const { return transforms_ > 0; } // after finish()
     TuningEstimate tuning() const { return tuning_.estimate(); }
+    TuningDetails tuningDetails() const { return tuning_.details(); }
 
 private:
     void addTransform();
+    void addOverlappingTransforms();
 
     SpectrumTransform &transform_;
     uint64_t samplesToSkip_;
@@ -48,6 +53,8 @@ private:
     std::vector<int16_t> pending_;
     std::unique_ptr<SpectrumCells> spectrumFrame_ = std::make_unique<SpectrumCells>();
     std::unique_ptr<SpectrumCells> spectrumSum_ = std::make_unique<SpectrumCells>();
+    std::unique_ptr<SpectrumCells> overlapFrame_ = std::make_unique<SpectrumCells>();
+    std::vector<int16_t> lastTwo_; // the previous transform's samples, then the latest's
     TuningEstimator tuning_;
     int64_t bytesCollected_ = 0;
     int transforms_ = 0;

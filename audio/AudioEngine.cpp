@@ -9,13 +9,19 @@
 namespace selvane {
 namespace {
 
-constexpr const char *kEngineFileName = "bass.dll";
-
 std::filesystem::path absoluteFolder(const std::filesystem::path &folder)
 {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
     return error ? folder : absolute;
+}
+
+// The engine file of a program in `folder`; beside it when no other place
+// is known, where binding then fails and says so.
+std::filesystem::path engineFileOf(const std::filesystem::path &folder)
+{
+    const std::filesystem::path place = engineFolder(folder);
+    return (place.empty() ? folder : place) / kEngineFileName;
 }
 
 } // namespace
@@ -30,7 +36,7 @@ AudioEngine::AudioEngine() : AudioEngine(programFolder()) {}
 
 AudioEngine::AudioEngine(const std::filesystem::path &folder)
     : path_(folder.empty() ? std::filesystem::path(kEngineFileName)
-                           : absoluteFolder(folder) / kEngineFileName),
+                           : engineFileOf(absoluteFolder(folder))),
       loadFailureHook_(printAndExit)
 {
 }
@@ -116,9 +122,19 @@ uint64_t AudioEngine::channelSeconds2Bytes(uint32_t handle, double seconds)
     return call(&EngineFunctions::channelSeconds2Bytes, UINT64_MAX, handle, seconds);
 }
 
+uint32_t AudioEngine::channelIsActive(uint32_t handle)
+{
+    return call(&EngineFunctions::channelIsActive, ENGINE_ACTIVE_STOPPED, handle);
+}
+
 int AudioEngine::errorGetCode()
 {
     return call(&EngineFunctions::errorGetCode, static_cast<int>(ENGINE_ERROR_UNKNOWN));
+}
+
+const char *AudioEngine::errorGetText()
+{
+    return call<const char *>(&EngineFunctions::errorGetText, nullptr);
 }
 
 } // namespace selvane

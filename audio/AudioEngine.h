@@ -19,8 +19,11 @@ namespace selvane {
 //
 // The file is bound by its name in one folder, at the first call of any
 // method, not at construction, so that start-up can put the file in place
-// first. When it cannot be bound, the load failure hook is told why; the
-// default prints the message to stderr and ends the process with status 1.
+// first. The folder, fixed at construction, is the program's, or the user's
+// cache folder when the file is missing there and the program may not write
+// it there (engineFolder(), ProgramFolder.h). When it cannot be bound, the
+// load failure hook is told why; the default prints the message to stderr
+// and ends the process with status 1.
 // A hook that returns instead makes that call fail with the function's
 // failure result (0, null, 0xFFFFFFFF, UINT64_MAX; -1 from errorGetCode),
 // and the next call tries to bind again.
@@ -30,8 +33,8 @@ class AudioEngine : public RecordingEngine {
 public:
     using LoadFailureHook = std::function<void(const std::string &message)>;
 
-    AudioEngine();                                     // the program's own folder
-    explicit AudioEngine(const std::filesystem::path &folder); // made absolute here
+    AudioEngine();                                     // for the program's own folder
+    explicit AudioEngine(const std::filesystem::path &folder); // a program's folder, made absolute
 
     void setLoadFailureHook(LoadFailureHook hook);
     const std::filesystem::path &enginePath() const { return path_; }
@@ -48,7 +51,9 @@ public:
     int channelGetLevelEx(uint32_t handle, float *levels, float length, uint32_t flags) override;
     uint32_t channelGetData(uint32_t handle, void *buffer, uint32_t length) override;
     uint64_t channelSeconds2Bytes(uint32_t handle, double seconds) override;
+    uint32_t channelIsActive(uint32_t handle) override;
     int errorGetCode() override;
+    const char *errorGetText() override;
 
 private:
     // The bound functions, binding them first if needed; nullptr when that fails.

@@ -1,7 +1,7 @@
 #include "EmbeddedEngineFile.h"
 
-// SELVANE_ENGINE_FILE: the built bass.dll, as a string literal; the build
-// recompiles this file whenever that file changes.
+// SELVANE_ENGINE_FILE: the built bass.dll stripped, as a string literal;
+// the build recompiles this file whenever that file changes.
 __asm__(".pushsection .rodata\n"
         ".balign 16\n"
         ".globl selvaneEngineFileBegin\n"

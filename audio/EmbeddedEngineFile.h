@@ -5,9 +5,9 @@
 
 namespace selvane {
 
-// The engine file bass.dll as it was built with the program, byte for byte,
-// embedded into the program file. Start-up writes it next to the program
-// when the file is missing there.
+// The engine file bass.dll as it was built with the program, without its
+// symbols and debugging sections, embedded into the program file. Start-up
+// writes it out when the file is missing (EngineFile.h).
 std::span<const std::byte> embeddedEngineFile();
 
 } // namespace selvane

@@ -56,7 +56,9 @@ std::optional<EngineFunctions> loadEngineFunctions(const std::filesystem::path &
         lookUp(library, "BASS_ChannelGetLevelEx", f.channelGetLevelEx, reason) &&
         lookUp(library, "BASS_ChannelGetData", f.channelGetData, reason) &&
         lookUp(library, "BASS_ChannelSeconds2Bytes", f.channelSeconds2Bytes, reason) &&
-        lookUp(library, "BASS_ErrorGetCode", f.errorGetCode, reason);
+        lookUp(library, "BASS_ChannelIsActive", f.channelIsActive, reason) &&
+        lookUp(library, "BASS_ErrorGetCode", f.errorGetCode, reason) &&
+        lookUp(library, "BASS_ErrorGetText", f.errorGetText, reason);
     if (!complete) {
         dlclose(library);
         return std::nullopt;

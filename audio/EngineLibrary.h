@@ -22,7 +22,9 @@ struct EngineFunctions {
     decltype(&BASS_ChannelGetLevelEx) channelGetLevelEx;
     decltype(&BASS_ChannelGetData) channelGetData;
     decltype(&BASS_ChannelSeconds2Bytes) channelSeconds2Bytes;
+    decltype(&BASS_ChannelIsActive) channelIsActive;
     decltype(&BASS_ErrorGetCode) errorGetCode;
+    decltype(&BASS_ErrorGetText) errorGetText;
 };
 
 // Loads the engine file at `path`, which must be absolute (so neither the

@@ -9,7 +9,8 @@ namespace selvane {
 
 // Every engine operation the program calls, one method per engine function.
 // The program's binding implements it over bass.dll; unit tests script it.
-// All of them are called from the window's thread.
+// All of them are called from the window's thread, and none waits for the
+// sound server (EngineApi.h).
 class RecordingEngine : public MeasurementAudio {
 public:
     virtual int recordGetDeviceInfo(uint32_t device, DeviceInfo *info) = 0;
@@ -25,7 +26,11 @@ public:
     virtual int channelGetInfo(uint32_t handle, ChannelInfo *info) = 0;
     virtual int channelGetLevelEx(uint32_t handle, float *levels, float length,
                                   uint32_t flags) = 0;
+    // ENGINE_ACTIVE_*: recording, stalled (the server hangs) or stopped.
+    virtual uint32_t channelIsActive(uint32_t handle) = 0;
     virtual int errorGetCode() = 0;
+    // The last failure in words (BASS_ErrorGetText); may be null.
+    virtual const char *errorGetText() = 0;
 };
 
 } // namespace selvane

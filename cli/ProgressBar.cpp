@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -23,6 +24,22 @@ volatile std::sig_atomic_t windowResized = 0;
 void noteResize(int)
 {
     windowResized = 1;
+}
+
+// The signals that end a program by default while its bar is drawn.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t barFd = -1;
+
+// Erases the bar, then ends the process by the signal as it would have
+// ended without the bar (so the shell still reports the signal).
+void eraseAndEnd(int signal)
+{
+    if (barFd >= 0) {
+        const ssize_t written = ::write(barFd, kEraseLine, std::char_traits<char>::length(kEraseLine));
+        (void)written; // nothing more can be done in a signal handler
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 size_t terminalColumns(int fd)
@@ -77,6 +94,18 @@ ProgressBar::ProgressBar(std::ostream &terminal, int fd, bool enabled)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGWINCH, &action, &previousResizeAction_);
+    // A signal the program leaves at its default would end it with the bar
+    // still on the screen; one the program handles itself is its own.
+    barFd = fd_;
+    for (int signal : kEndingSignals) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction ending {};
+        ending.sa_handler = eraseAndEnd;
+        sigemptyset(&ending.sa_mask);
+        ::sigaction(signal, &ending, nullptr);
+    }
     show();
 }
 
@@ -85,6 +114,12 @@ ProgressBar::~ProgressBar()
     if (!enabled_)
         return;
     hide();
+    for (int signal : kEndingSignals) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == eraseAndEnd)
+            ::signal(signal, SIG_DFL);
+    }
+    barFd = -1;
     ::sigaction(SIGWINCH, &previousResizeAction_, nullptr);
 }
 
@@ -140,13 +175,14 @@ std::string ProgressBar::line() const
     return std::string(fitColumns(text, room));
 }
 
-std::string itemLabel(size_t current, size_t count, const std::filesystem::path &path)
+std::string batchLabel(size_t finished, size_t count, const std::filesystem::path &underWay)
 {
-    const std::string counted = std::to_string(count);
-    if (current >= count)
-        return counted + "/" + counted;
-    return std::to_string(current + 1) + "/" + counted + " " +
-           analysis::printablePath(path.filename());
+    std::string label = std::to_string(finished) + "/" + std::to_string(count);
+    if (finished < count)
+        label += " done";
+    if (!underWay.empty())
+        label += ", " + analysis::printablePath(underWay.filename());
+    return label;
 }
 
 } // namespace selvane::cli

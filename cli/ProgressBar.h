@@ -11,11 +11,13 @@
 namespace selvane::cli {
 
 // A one-line progress bar on a terminal, redrawn in place:
-//   [##########..........]  50%  0:12 left  3/10 song.flac
+//   [##########..........]  50%  0:12 left  3/10 done, song.flac
 // It fits the terminal's width, asked for again after the window changes
 // size (SIGWINCH), never moves backwards, and estimates the time left from
-// the pace so far. A bar that is not enabled writes nothing at all.
-// One bar at a time per process; all calls from one thread.
+// the pace so far. A signal that ends the process (SIGINT, SIGTERM, SIGHUP,
+// unless the program handles it) erases the bar first. A bar that is not
+// enabled writes nothing at all. One bar at a time per process; all calls
+// from one thread.
 class ProgressBar {
 public:
     // Draws on `terminal`, whose width is that of the terminal on file
@@ -47,8 +49,10 @@ private:
     struct sigaction previousResizeAction_ {};
 };
 
-// "3/10 song.flac": item `current` of `count`, by the file name of `path`;
-// "10/10" when `current` is past the last item.
-std::string itemLabel(size_t current, size_t count, const std::filesystem::path &path);
+// "3/10 done, song.flac": `finished` items of `count` are done, and the
+// file name of `underWay` (the earliest item still under way, so it stays
+// named while later ones finish beside it) is added unless it is empty;
+// "10/10" once all are done.
+std::string batchLabel(size_t finished, size_t count, const std::filesystem::path &underWay);
 
 } // namespace selvane::cli

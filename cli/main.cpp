@@ -24,10 +24,11 @@ std::unique_ptr<cli::ResultWriter> makeWriter(cli::OutputFormat format)
     return cli::makeTextWriter(std::cout);
 }
 
-std::string progressLabel(const std::vector<analysis::InputFile> &inputs, size_t current)
+std::string progressLabel(const std::vector<analysis::InputFile> &inputs,
+                          const analysis::BatchProgress &batch)
 {
-    return cli::itemLabel(current, inputs.size(),
-                          current < inputs.size() ? inputs[current].path : "");
+    return cli::batchLabel(batch.finished, inputs.size(),
+                           batch.current < inputs.size() ? inputs[batch.current].path : "");
 }
 
 } // namespace
@@ -55,7 +56,7 @@ int main(int argc, char **argv)
         cli::ProgressBar progress(std::cerr, STDERR_FILENO,
                                   !options.quiet && !inputs.empty() &&
                                       cli::ProgressBar::suitsTerminal(STDERR_FILENO));
-        progress.update(0.0, progressLabel(inputs, 0));
+        progress.update(0.0, progressLabel(inputs, {}));
         analysis::BatchCallbacks callbacks;
         callbacks.deliver = [&](size_t index, const analysis::AnalysisOutcome &outcome) {
             progress.hide();
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
             progress.show();
         };
         callbacks.progress = [&](const analysis::BatchProgress &batch) {
-            progress.update(batch.fraction, progressLabel(inputs, batch.current));
+            progress.update(batch.fraction, progressLabel(inputs, batch));
         };
         analysis::analyseBatch(inputs, options.analysis, options.jobs, callbacks);
     }

@@ -4,7 +4,9 @@
 
 namespace selvane {
 
-// The recorded audio: 16-bit signed mono samples.
+// The recorded audio: 16-bit signed mono samples at kRecordRate; files are
+// resampled to the same rate, so both paths measure the same audio.
+constexpr uint32_t kRecordRate = 44100; // Hz
 constexpr uint32_t kBytesPerSample = 2;
 
 // Largest byte count secondsToBytes gives: whole samples, and still

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChannelDataCodes.h"
+
 #include <cstdint>
 
 namespace selvane {
@@ -20,6 +22,15 @@ public:
 };
 
 // Request code for one 32,768-sample magnitude spectrum.
-constexpr uint32_t kSpectrumRequest = 0x80000007;
+constexpr uint32_t kSpectrumRequest = ENGINE_DATA_SPECTRUM;
+
+// Request code for the spectrum of the transform that ends `quarters` (1..3)
+// quarters of a transform before the audio taken so far ends: a transform
+// overlapping those taken, from audio the engine still holds; it takes
+// nothing and returns the bytes it covers (0 = no longer held).
+constexpr uint32_t spectrumBeforeRequest(int quarters)
+{
+    return ENGINE_DATA_SPECTRUM_BEFORE(quarters);
+}
 
 } // namespace selvane

@@ -9,7 +9,8 @@ namespace selvane {
 // What a completed measurement found, for a record of it.
 struct MeasurementResult {
     float reference = 0.0f; // Hz, the reference the search found
-    bool verdict432 = false;
+    bool referenceVerdict432 = false; // the search's own verdict
+    bool verdict432 = false;          // the verdict the badge shows
     TuningEstimate tuning;
     int transforms = 0;     // transforms summed
     double seconds = 0.0;   // audio those transforms cover

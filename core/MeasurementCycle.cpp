@@ -16,7 +16,7 @@ constexpr int32_t kBytesNeeded = 32768 / 2 * 4; // 65,536: one transform's audio
 constexpr int32_t kTransformBytes = 65536;
 constexpr float kProgressPerTransform = 4.0f;
 constexpr float kProgressComplete = 110.0f; // the bar's range for up to 27 transforms
-constexpr uint32_t kQueryFailed = 0xFFFFFFFF;
+constexpr uint32_t kQueryFailed = ENGINE_DATA_FAILED;
 constexpr int kMeasureTimerMs = 1;
 constexpr float kDefaultCaptureSeconds = 20.0f;
 
@@ -80,7 +80,15 @@ void MeasurementCycle::stop()
     controls_.setStopEnabled(false);
     controls_.setMeasureTimerEnabled(false);
     controls_.setProgressValue(0.0f);
+    discardAudio();
+}
+
+void MeasurementCycle::discardAudio()
+{
     state_.bytesCollected = 0;
+    state_.spectrumSum.fill(0.0f);
+    tuning_.clear();
+    transformsTaken_ = 0;
 }
 
 void MeasurementCycle::tick()
@@ -112,8 +120,7 @@ void MeasurementCycle::tick()
     addSpectrum(state_.spectrumSum, state_.spectrumFrame);
     // binWidth is the channel's rate / 16385, rounded to float: the nearest
     // whole Hz gives the rate back.
-    tuning_.addFrame(state_.spectrumFrame,
-                     std::round(static_cast<double>(state_.binWidth) * kSpectrumCells));
+    addToTuning(std::round(static_cast<double>(state_.binWidth) * kSpectrumCells));
     fitProgressRange(target);
     controls_.setProgressValue(controls_.progressValue() + kProgressPerTransform);
     controls_.setProgressText(percentText(
@@ -124,22 +131,42 @@ void MeasurementCycle::tick()
     complete();
 }
 
+// The transform just taken, after the three that overlap it by three, two
+// and one quarters, in the order they were heard. The overlapping ones need
+// audio of this measurement before it, so the first transform comes alone.
+void MeasurementCycle::addToTuning(double sampleRate)
+{
+    const double transformSeconds = (kTransformBytes / 2) / sampleRate;
+    const double start = transformsTaken_ * transformSeconds;
+    if (transformsTaken_ > 0)
+        for (int quarters = 3; quarters >= 1; --quarters) {
+            const uint32_t covered = audio_.channelGetData(
+                state_.recordChannel, overlapFrame_.data(), spectrumBeforeRequest(quarters));
+            if (covered != 0 && covered != kQueryFailed)
+                tuning_.addFrame(overlapFrame_, sampleRate,
+                                 start - quarters * transformSeconds / 4.0);
+        }
+    tuning_.addFrame(state_.spectrumFrame, sampleRate, start);
+    ++transformsTaken_;
+}
+
 void MeasurementCycle::complete()
 {
     const int32_t measuredBytes = state_.bytesCollected;
-    state_.bytesCollected = 0;
     const float bestReference =
         searchReference(state_.noteTable, state_.spectrumSum, state_.binWidth);
-    state_.spectrumSum.fill(0.0f);
     const TuningEstimate tuning = tuning_.estimate();
-    tuning_.clear();
+    discardAudio();
     controls_.setFrequencyText(referenceText(bestReference, decimalSeparator_));
     controls_.setBadgeToolTip(badgeToolTip(tuning, bestReference, decimalSeparator_));
     controls_.setProgressValue(controls_.progressMaximum());
     controls_.setMeasureTimerEnabled(false);
     controls_.setStopEnabled(false);
     controls_.setStartEnabled(true);
-    const bool verdict432 = is432(bestReference);
+    // The verdict follows the tuning estimate: the reference search reads in
+    // steps of a cell and finds some reference in any audio, a drum loop
+    // included; labelFreq still shows what it found.
+    const bool verdict432 = isTuned432(tuning);
     if (verdict432) {
         controls_.setBadge432Visible(true);
         controls_.setBadgeNo432Visible(false);
@@ -149,7 +176,7 @@ void MeasurementCycle::complete()
     }
     // 16-bit mono: two bytes a sample, at the rate binWidth stands for.
     const double rate = std::round(static_cast<double>(state_.binWidth) * kSpectrumCells);
-    controls_.measurementCompleted({bestReference, verdict432, tuning,
+    controls_.measurementCompleted({bestReference, is432(bestReference), verdict432, tuning,
                                     measuredBytes / kTransformBytes,
                                     rate > 0.0 ? measuredBytes / 2.0 / rate : 0.0});
 }

@@ -31,20 +31,31 @@ public:
 
     void applyStartupDefaults(); // captureSeconds 20, Timer1 interval 1 ms
     void start();                // CmdStart; with no live channel only shows the hint
-    void stop();                 // CmdStop
+    // CmdStop, and a measurement ended by a lost input: the audio heard so
+    // far is discarded, so that the next verdict hears its own audio only.
+    void stop();
     void tick();                 // Timer1
 
+    // The running measurement's tuning so far (empty before the first
+    // transform), for a window that follows it live.
+    TuningDetails tuningSoFar() const { return tuning_.details(); }
+
 private:
+    void addToTuning(double sampleRate);
     void complete();
+    void discardAudio();
     void fitProgressRange(int32_t targetBytes);
 
     DetectorState &state_;
     MeasurementAudio &audio_;
     MeasurementControls &controls_;
     std::string decimalSeparator_ = ".";
-    // Fed every spectrum the sum gets and cleared with it, so that it hears
-    // the same audio as the search.
+    // Fed every spectrum the sum gets, and the transforms overlapping them
+    // by quarters, and cleared with it, so that it hears the same audio as
+    // the search wherever the transforms cut it.
     TuningEstimator tuning_;
+    int transformsTaken_ = 0; // of the running measurement
+    SpectrumCells overlapFrame_{};
 };
 
 } // namespace selvane

@@ -15,7 +15,7 @@ FieldColor captureSecondsChanged(std::string_view text, const NumberFormat &form
 {
     if (!isNumericText(text, format))
         return FieldColor::Red;
-    const double value = textValue(text);
+    const double value = textValue(text, format);
     if (value < kShortestCaptureSeconds)
         return FieldColor::Red;
     // A length past the float range would become infinite seconds: refuse it.
@@ -29,7 +29,7 @@ FieldColor binLevelScaleChanged(std::string_view text, const NumberFormat &forma
 {
     if (!isNumericText(text, format))
         return FieldColor::Red;
-    return textValue(text) > kSmallestBinLevelScale ? FieldColor::Black : FieldColor::Red;
+    return textValue(text, format) > kSmallestBinLevelScale ? FieldColor::Black : FieldColor::Red;
 }
 
 } // namespace selvane

@@ -41,10 +41,13 @@ bool isNumericText(std::string_view text, const NumberFormat &format)
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
         ++pos;
     bool digits = takeDigits(text, pos);
-    // Grouping separators only between digits of the whole part.
-    while (digits && take(text, pos, format.groupSeparator))
-        if (!takeDigits(text, pos))
+    // Grouping separators only between digits of the whole part, each before
+    // a group of three: "2,5" is no number where "," groups thousands.
+    while (digits && take(text, pos, format.groupSeparator)) {
+        const size_t group = pos;
+        if (!takeDigits(text, pos) || pos - group != 3)
             return false;
+    }
     if (take(text, pos, format.decimalSeparator))
         digits = takeDigits(text, pos) || digits;
     if (!digits)
@@ -59,7 +62,7 @@ bool isNumericText(std::string_view text, const NumberFormat &format)
     return pos == text.size();
 }
 
-double textValue(std::string_view text)
+double textValue(std::string_view text, const NumberFormat &format)
 {
     // Reads characters with the blanks taken out.
     size_t pos = 0;
@@ -67,6 +70,10 @@ double textValue(std::string_view text)
         while (pos < text.size() && isBlank(text[pos]))
             ++pos;
         return pos < text.size() ? text[pos] : '\0';
+    };
+    auto takeSeparator = [&](std::string_view separator) {
+        peek();
+        return take(text, pos, separator);
     };
     // Appends the digits that follow to `out`; tells whether there were any.
     auto takeDigitsInto = [&](std::string &out) {
@@ -83,8 +90,16 @@ double textValue(std::string_view text)
     }
     std::string number;
     bool digits = takeDigitsInto(number);
-    if (peek() == '.') {
-        ++pos;
+    // A grouping separator continues the number only where digits follow.
+    while (digits) {
+        const size_t before = pos;
+        if (!takeSeparator(format.groupSeparator) || !isDigit(peek())) {
+            pos = before;
+            break;
+        }
+        takeDigitsInto(number);
+    }
+    if (takeSeparator(format.decimalSeparator)) {
         number += '.';
         digits = takeDigitsInto(number) || digits;
     }

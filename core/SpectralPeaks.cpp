@@ -6,8 +6,6 @@
 namespace selvane {
 namespace {
 
-constexpr double kLowestHz = 50.0;
-constexpr double kHighestHz = 5000.0;
 // A peak's band spans ±40 cents: wide enough for the sidebands of a singer's
 // or violinist's vibrato, never less than the Hann main lobe and a cell.
 const double kBandRatio = std::exp2(40.0 / 1200.0) - 1.0;
@@ -136,9 +134,9 @@ void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found)
 
     // In double first: at absurd rates the cell numbers leave the int range.
     const int first =
-        static_cast<int>(std::clamp(std::ceil(kLowestHz / cellHz), 2.0, 1.0 * kSpectrumCells));
+        static_cast<int>(std::clamp(std::ceil(kLowestBandHz / cellHz), 2.0, 1.0 * kSpectrumCells));
     const int last = static_cast<int>(
-        std::clamp(std::floor(kHighestHz / cellHz), 0.0, kSpectrumCells - 3.0));
+        std::clamp(std::floor(kHighestBandHz / cellHz), 0.0, kSpectrumCells - 3.0));
     if (last < first)
         return;
     // Far enough for the last peak's ring, once centring has moved it.

@@ -20,8 +20,8 @@ struct FramePeaks {
     std::vector<double> energySums;  // scratch: running sums over the cells
 };
 
-// Finds the steady pitches of one Hann-windowed transform between 50 Hz and
-// 5 kHz: cells that top every cell within ±40 cents (at least ±3 cells),
+// Finds the steady pitches of one Hann-windowed transform between
+// kLowestBandHz and kHighestBandHz: cells that top every cell within ±40 cents (at least ±3 cells),
 // whose band of ±40 cents holds far more energy per cell than the cells
 // around it. A peak's frequency is the energy centroid of its band, moved
 // until the band is centred on it: for a lone sinusoid the centroid of the
@@ -32,5 +32,7 @@ struct FramePeaks {
 void findSpectralPeaks(const SpectrumCells &magnitudes, double cellHz, FramePeaks &found);
 
 constexpr int kMaxPeaks = 32;
+constexpr double kLowestBandHz = 40.0;    // Hz
+constexpr double kHighestBandHz = 6300.0; // Hz
 
 } // namespace selvane

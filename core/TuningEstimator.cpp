@@ -1,5 +1,8 @@
 #include "TuningEstimator.h"
 
+#include "TuningStatistics.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -9,7 +12,6 @@ namespace {
 
 constexpr double kTransformPoints = 2.0 * (kSpectrumCells - 1); // 32,768
 constexpr double kConcertA = 440.0;                            // Hz, where cents count from
-constexpr double kCentsPerSemitone = 100.0;
 
 // A partial lies near a whole multiple of its fundamental: from 20 cents
 // flat (a peak's error at low notes) to 50 cents sharp (strings and pianos
@@ -24,17 +26,6 @@ constexpr int kHighestPartial = 12;
 // would otherwise claim the tone itself as their partial.
 constexpr double kFundamentalShareNeeded = 1e-3;
 
-// Audio with half its energy (50 Hz..5 kHz) in steady pitches is fully
-// tonal; with less, the agreement of its pitches counts for less, so that a
-// drum loop's or a voice's few ringing peaks claim little.
-constexpr double kTonalShareForFullConfidence = 0.5;
-// What a reliable estimate needs: pitches spread over at least 1.5
-// transforms' worth of their weight (about 1.5 s of steady pitch: two equal
-// frames count 2, a sound whose second frame holds only its faint tail
-// counts 1) and a confidence of one half.
-constexpr double kFramesNeeded = 1.5;
-constexpr double kConfidenceNeeded = 0.5;
-
 bool isPartialOf(const SpectralPeak &peak, const SpectralPeak &fundamental)
 {
     if (fundamental.energy < kFundamentalShareNeeded * peak.energy)
@@ -45,79 +36,75 @@ bool isPartialOf(const SpectralPeak &peak, const SpectralPeak &fundamental)
            ratio <= multiple * kPartialAbove;
 }
 
-// The deviation in cents folded into [kLowestA4, kLowestA4 one semitone up).
-double foldedCents(double deviation)
+// The band the estimate hears, 63 Hz to 4 kHz, with soft edges on the
+// log-frequency axis (a raised cosine over the 2/3 octave down to 40 Hz and
+// up to 6.3 kHz): a pitch moving across an edge, as when the whole
+// recording is played a little slower, gains or loses weight smoothly
+// instead of at once.
+double bandWeight(double hz)
 {
-    const double lowest = 1200.0 * std::log2(kLowestA4 / kConcertA);
-    const double semitonesUp = std::floor((deviation - lowest) / kCentsPerSemitone);
-    return deviation - semitonesUp * kCentsPerSemitone;
+    constexpr double kEdgeOctaves = 2.0 / 3.0;
+    const double octavesInside = std::min(std::log2(hz / kLowestBandHz), std::log2(kHighestBandHz / hz));
+    if (octavesInside >= kEdgeOctaves)
+        return 1.0;
+    if (octavesInside <= 0.0)
+        return 0.0;
+    return 0.5 - 0.5 * std::cos(std::numbers::pi * octavesInside / kEdgeOctaves);
+}
+
+// Deviation in cents from the nearest note of the 440 Hz grid, [-50, 50).
+double gridDeviation(double hz)
+{
+    const double cents = 1200.0 * std::log2(hz / kConcertA);
+    return cents - 100.0 * std::floor((cents + 50.0) / 100.0);
 }
 
 } // namespace
 
-void TuningEstimator::addFrame(const SpectrumCells &magnitudes, double sampleRate)
+void TuningEstimator::addFrame(const SpectrumCells &magnitudes, double sampleRate,
+                               double startSeconds)
 {
     if (!(sampleRate > 0.0)) // no channel yet: its cells stand for no frequency
         return;
-    findSpectralPeaks(magnitudes, sampleRate / kTransformPoints, frame_);
-    tonalEnergy_ += frame_.tonalEnergy;
-    totalEnergy_ += frame_.totalEnergy;
-    addFundamentals();
-}
+    findSpectralPeaks(magnitudes, sampleRate / kTransformPoints, scratch_);
+    Frame frame;
+    frame.startSeconds = startSeconds;
+    frame.seconds = kTransformPoints / sampleRate;
+    frame.tonalEnergy = scratch_.tonalEnergy;
+    frame.totalEnergy = scratch_.totalEnergy;
 
-void TuningEstimator::addFundamentals()
-{
-    const auto &peaks = frame_.peaks;
+    const auto &peaks = scratch_.peaks;
     std::array<bool, kMaxPeaks> isPartial{};
-    double frameWeight = 0.0;
     for (size_t i = 0; i < peaks.size(); ++i) {
         for (size_t j = 0; j < i && !isPartial[i]; ++j)
             isPartial[i] = !isPartial[j] && isPartialOf(peaks[i], peaks[j]);
-        if (isPartial[i])
-            continue;
-        const double cents = 1200.0 * std::log2(peaks[i].hz / kConcertA);
-        const double angle = 2.0 * std::numbers::pi * cents / kCentsPerSemitone;
-        const double weight = peaks[i].energy;
-        sumCos_ += weight * std::cos(angle);
-        sumSin_ += weight * std::sin(angle);
-        frameWeight += weight;
-        sumSquaredWeight_ += weight * weight;
+        if (!isPartial[i])
+            frame.pitches.push_back({static_cast<float>(gridDeviation(peaks[i].hz)),
+                                     static_cast<float>(std::sqrt(peaks[i].energy) * bandWeight(peaks[i].hz))});
     }
-    sumWeight_ += frameWeight;
-    sumSquaredFrameWeight_ += frameWeight * frameWeight;
+    frames_.push_back(std::move(frame));
 }
 
 TuningEstimate TuningEstimator::estimate() const
 {
-    TuningEstimate result;
-    // Too little steady pitch to measure: the weight's effective number of
-    // frames is short of what is needed.
-    if (!(sumWeight_ > 0.0) || sumWeight_ * sumWeight_ < kFramesNeeded * sumSquaredFrameWeight_)
-        return result;
+    return estimateFrames(frames_);
+}
 
-    // The mean resultant length of n random directions is about 1/√n, so it
-    // is corrected for the effective number of peaks: random pitches then
-    // agree near 0, steady ones near 1.
-    const double length = std::hypot(sumCos_, sumSin_) / sumWeight_;
-    const double peakCount = sumWeight_ * sumWeight_ / sumSquaredWeight_;
-    double agreement = 0.0;
-    if (peakCount > 1.0)
-        agreement = std::sqrt(
-            std::max(0.0, (peakCount * length * length - 1.0) / (peakCount - 1.0)));
-    const double tonality = std::min(1.0, tonalEnergy_ / totalEnergy_ / kTonalShareForFullConfidence);
-    result.confidence = agreement * tonality;
+TuningDetails TuningEstimator::details() const
+{
+    return detailsOfFrames(frames_);
+}
 
-    const double deviation =
-        kCentsPerSemitone * std::atan2(sumSin_, sumCos_) / (2.0 * std::numbers::pi);
-    result.cents = foldedCents(deviation);
-    result.a4Hz = kConcertA * std::exp2(result.cents / 1200.0);
-    result.reliable = result.confidence >= kConfidenceNeeded;
-    return result;
+void TuningEstimator::forgetBefore(double seconds)
+{
+    const auto kept = std::find_if(frames_.begin(), frames_.end(),
+                                   [&](const Frame &f) { return f.startSeconds >= seconds; });
+    frames_.erase(frames_.begin(), kept);
 }
 
 void TuningEstimator::clear()
 {
-    *this = TuningEstimator{};
+    frames_.clear();
 }
 
 } // namespace selvane

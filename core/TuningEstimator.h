@@ -2,12 +2,16 @@
 
 #include "DetectorState.h"
 #include "SpectralPeaks.h"
+#include "TuningDetails.h"
 #include "TuningEstimate.h"
+
+#include <vector>
 
 namespace selvane {
 
 // Estimates where A4 lies from the transforms of a measurement, one frame at
-// a time, so the live tick and the file analysis feed it the same frames.
+// a time. Frames may overlap (the analyses feed one every quarter of a
+// transform, so that where the transforms cut the music no longer matters).
 //
 // Each frame's sinusoids (SpectralPeaks) are sorted into fundamentals and the
 // partials above them: a peak near a whole multiple (2..12) of a lower
@@ -15,33 +19,44 @@ namespace selvane {
 // instruments stray from the equal-tempered grid (the 3rd by +2 cents, the
 // 5th by −14, the 7th by −31) and those of strings and pianos run sharp.
 // Every fundamental's deviation from the grid, as an angle on the circle of
-// one semitone, adds its energy-weighted unit vector to a running sum. The
-// mean vector's direction gives the tuning; its length, corrected for the
-// number of peaks that made it, says how well the pitches agree. The
-// confidence is that agreement, scaled down when steady pitches hold less
-// than half of the audio's energy; the estimate is reliable from 0.5 on,
-// with the pitches' weight spread over at least 1.5 transforms' worth (a
-// short sound's faint tail in a second transform does not count as one).
+// one semitone, adds its unit vector to the frame's sum, weighted by its
+// amplitude (by its energy, the loudest few notes would outweigh the rest
+// and the estimate would move with whichever notes a stretch holds). The
+// mean vector's direction over the frames gives the tuning; its length,
+// corrected for the number of peaks that made it, says how well the pitches
+// agree. The frames are kept, so that the spread of the estimate over
+// stretches of the audio gives its uncertainty, and a timeline shows where
+// the tuning moves.
 class TuningEstimator {
 public:
-    // magnitudes: one transform's cells, cell k at k × sampleRate / 32,768 Hz.
-    void addFrame(const SpectrumCells &magnitudes, double sampleRate);
+    // magnitudes: one transform's cells, cell k at k × sampleRate / 32,768 Hz;
+    // startSeconds: where the transform's first sample lies in the audio.
+    void addFrame(const SpectrumCells &magnitudes, double sampleRate, double startSeconds);
 
     TuningEstimate estimate() const;
+    TuningDetails details() const;
 
+    // Forgets the frames that start before `seconds`, for a window that
+    // slides along a stream.
+    void forgetBefore(double seconds);
     void clear(); // forget every frame, as after a completed measurement
 
-private:
-    void addFundamentals();
+    struct Pitch {
+        float cents;  // deviation from the nearest note of the 440 Hz grid, [-50, 50)
+        float weight; // its amplitude, softly limited to the band the estimate hears
+    };
+    struct Frame {
+        double startSeconds = 0.0;
+        double seconds = 0.0; // the transform's length
+        double tonalEnergy = 0.0;
+        double totalEnergy = 0.0;
+        std::vector<Pitch> pitches; // the fundamentals found
+    };
 
-    FramePeaks frame_;       // scratch of the latest frame
-    double sumCos_ = 0.0;    // energy-weighted unit vectors of the deviations
-    double sumSin_ = 0.0;
-    double sumWeight_ = 0.0;
-    double sumSquaredWeight_ = 0.0;
-    double tonalEnergy_ = 0.0;
-    double totalEnergy_ = 0.0;
-    double sumSquaredFrameWeight_ = 0.0; // of each frame's total weight
+private:
+    std::vector<Frame> frames_;
+    FramePeaks scratch_;
+
 };
 
 // The lowest A4 reported; the estimate is folded into one semitone above it,

@@ -12,7 +12,8 @@ namespace {
 constexpr std::string_view kHeader =
     "path,reference,verdict,transforms,seconds_analysed,zero_padded,source_duration,"
     "sample_rate,channels,error,message,tuning_a4_hz,tuning_cents,tuning_confidence,"
-    "tuning_reliable";
+    "tuning_reliable,tuning_uncertainty_cents,reference_verdict,no_signal,tuning_changes,"
+    "tuning_change_from_a4_hz,tuning_change_to_a4_hz,tuning_change_at_seconds";
 
 // Quoted when it holds a separator, a quote or a line break; quotes doubled.
 std::string field(std::string_view text)
@@ -27,6 +28,8 @@ std::string field(std::string_view text)
     }
     return quoted + '"';
 }
+
+const char *boolean(bool value) { return value ? "true" : "false"; }
 
 std::string number(double value)
 {
@@ -51,12 +54,18 @@ public:
                  std::to_string(source.sampleRate), std::to_string(source.channels), "", "",
                  tuning.reliable ? tuningFigure(tuning.a4Hz, 2) : "",
                  tuning.reliable ? tuningFigure(tuning.cents, 2) : "",
-                 tuningFigure(tuning.confidence, 2), tuning.reliable ? "true" : "false"});
+                 tuningFigure(tuning.confidence, 2), boolean(tuning.reliable),
+                 tuning.reliable ? tuningFigure(tuning.uncertaintyCents, 2) : "",
+                 analysis::verdictLabel(result->referenceVerdict432), boolean(tuning.noSignal),
+                 boolean(tuning.change.has_value()),
+                 tuning.change ? tuningFigure(tuning.change->fromA4Hz, 2) : "",
+                 tuning.change ? tuningFigure(tuning.change->toA4Hz, 2) : "",
+                 tuning.change ? tuningFigure(tuning.change->atSeconds, 2) : ""});
         } else {
             const auto &failure = std::get<analysis::Failure>(outcome);
             row({field(path.string()), "", "", "", "", "", "", "", "",
                  field(analysis::reasonKeyword(failure.reason)), field(failure.detail), "", "", "",
-                 ""});
+                 "", "", "", "", "", "", "", ""});
         }
     }
 

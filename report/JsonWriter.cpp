@@ -24,14 +24,25 @@ double referenceNumber(float reference)
     return numberOf(referenceLabel(reference));
 }
 
+Json figure(double value) { return numberOf(tuningFigure(value, 2)); }
+
 // Two decimals say all the estimate knows; an unreliable one claims no figure.
 Json tuningObject(const TuningEstimate &tuning)
 {
     Json object;
-    object["a4_hz"] = tuning.reliable ? Json(numberOf(tuningFigure(tuning.a4Hz, 2))) : Json(nullptr);
-    object["cents"] = tuning.reliable ? Json(numberOf(tuningFigure(tuning.cents, 2))) : Json(nullptr);
-    object["confidence"] = numberOf(tuningFigure(tuning.confidence, 2));
+    object["a4_hz"] = tuning.reliable ? figure(tuning.a4Hz) : Json(nullptr);
+    object["cents"] = tuning.reliable ? figure(tuning.cents) : Json(nullptr);
+    object["uncertainty_cents"] = tuning.reliable ? figure(tuning.uncertaintyCents) : Json(nullptr);
+    object["confidence"] = figure(tuning.confidence);
     object["reliable"] = tuning.reliable;
+    object["no_signal"] = tuning.noSignal;
+    object["changes"] = tuning.change.has_value();
+    if (tuning.change)
+        object["change"] = {{"from_a4_hz", figure(tuning.change->fromA4Hz)},
+                            {"to_a4_hz", figure(tuning.change->toA4Hz)},
+                            {"at_seconds", figure(tuning.change->atSeconds)}};
+    else
+        object["change"] = nullptr;
     return object;
 }
 
@@ -42,6 +53,7 @@ Json resultObject(const std::string &path, const analysis::Analysis &result)
     object["reference"] = referenceNumber(result.reference);
     object["reference_text"] = referenceLabel(result.reference);
     object["verdict"] = analysis::verdictLabel(result.verdict432);
+    object["reference_verdict"] = analysis::verdictLabel(result.referenceVerdict432);
     object["transforms"] = result.transforms;
     object["seconds_analysed"] = result.secondsAnalysed;
     object["zero_padded"] = result.zeroPadded;

@@ -16,8 +16,10 @@ public:
     virtual void write(const std::filesystem::path &path, const analysis::AnalysisOutcome &outcome) = 0;
 };
 
-// "<path>: 433.3006 Hz, 432, 20.06 s analysed, A4 = 432.07 Hz (-31.5 cents),
-// confidence 0.83" (or "..., no reliable tuning"). Failures are left to the
+// "<path>: A4 = 432.07 ± 0.12 Hz (-31.5 c), 432, 20.06 s analysed,
+// confidence 0.83, reference 433.3006 Hz" ("no steady pitch" or "no signal"
+// in place of the figure), and "  tuning changes from 440.3 to 431.9 Hz at
+// 0:31" on a line of its own where it does. Failures are left to the
 // caller's error lines.
 std::unique_ptr<ResultWriter> makeTextWriter(std::ostream &out);
 

@@ -2,7 +2,9 @@
 
 #include "DisplayText.h"
 #include "OutcomeText.h"
+#include "TuningText.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace selvane::cli {
@@ -19,24 +21,40 @@ public:
             return;
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f", result->secondsAnalysed);
-        out_ << analysis::printablePath(path) << ": " << referenceLabel(result->reference) << " Hz, "
+        const TuningEstimate &tuning = result->tuning;
+        out_ << analysis::printablePath(path) << ": " << tuningPhrase(tuning) << ", "
              << analysis::verdictLabel(result->verdict432) << ", " << seconds << " s analysed"
-             << (result->zeroPadded ? " (shorter than one transform, zero-padded)" : "") << ", "
-             << tuningPhrase(result->tuning) << '\n';
+             << (result->zeroPadded ? " (shorter than one transform, zero-padded)" : "");
+        if (tuning.reliable)
+            out_ << ", confidence " << tuningFigure(tuning.confidence, 2);
+        if (!tuning.noSignal)
+            out_ << ", reference " << referenceLabel(result->reference) << " Hz";
+        out_ << '\n';
+        if (tuning.change)
+            out_ << "  " << lowerFirst(tuningChangeSentence(tuning, ".")) << '\n';
     }
 
 private:
-    // "A4 = 432.07 Hz (-31.5 cents), confidence 0.83"; cents above 440 Hz
-    // carry a plus sign.
+    // "A4 = 432.07 ± 0.12 Hz (-31.5 c)"; cents above 440 Hz carry a plus
+    // sign. "no steady pitch" or "no signal" where there is no figure.
     static std::string tuningPhrase(const TuningEstimate &tuning)
     {
+        if (tuning.noSignal)
+            return "no signal";
         if (!tuning.reliable)
-            return "no reliable tuning";
+            return "no steady pitch";
         std::string cents = tuningFigure(tuning.cents, 1);
         if (!cents.starts_with('-') && cents != "0.0")
             cents.insert(0, "+");
-        return "A4 = " + tuningFigure(tuning.a4Hz, 2) + " Hz (" + cents + " cents), confidence " +
-               tuningFigure(tuning.confidence, 2);
+        return "A4 = " + tuningFigure(tuning.a4Hz, 2) + " ± " + tuningFigure(uncertaintyHz(tuning), 2) +
+               " Hz (" + cents + " c)";
+    }
+
+    static std::string lowerFirst(std::string text)
+    {
+        if (!text.empty())
+            text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+        return text;
     }
 
     std::ostream &out_;

@@ -1,5 +1,7 @@
 #include "SampleConverter.h"
 
+#include "BlockResampling.h"
+
 namespace selvane::retune {
 namespace {
 
@@ -43,21 +45,10 @@ int SampleConverter::drain(const SampleSink &sink)
     return run(nullptr, 0, sink);
 }
 
-// Input that does not fit one block stays buffered in the resampler; passes
-// with no new input (but not null, which would flush midway) hand it out.
 int SampleConverter::run(const uint8_t *const *data, int frames, const SampleSink &sink)
 {
-    auto **in = const_cast<const uint8_t **>(data);
-    for (int count = frames;; count = 0) {
-        const int produced = swr_convert(resampler_.get(), buffer_, kBlockFrames, in, count);
-        if (produced < 0)
-            return produced;
-        if (produced > 0)
-            if (int error = sink(buffer_, produced); error < 0)
-                return error;
-        if (produced < kBlockFrames)
-            return 0;
-    }
+    return analysis::resampleInBlocks(resampler_.get(), data, frames, buffer_, kBlockFrames,
+                                      [&](int produced) { return sink(buffer_, produced); });
 }
 
 } // namespace selvane::retune

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs every Debian package Selvane needs to build, run and test.
+# Installs the Debian packages Selvane needs. Usage: scripts/setup.sh [run]
+#   run   only what building and running the programs need (scripts/run.sh)
+#   (no argument) everything: also the tests, benchmarks, fuzzing, trials and
+#         packaging (scripts/test.sh, and so CI)
 # Idempotent: when everything is already installed it changes nothing.
 set -euo pipefail
 
-packages=(
-  # build (ccache: scripts/test.sh uses it to cut rebuilds)
-  build-essential cmake pkg-config clang libclang-rt-14-dev ccache
+run_packages=(
+  # build
+  build-essential cmake pkg-config
   # window
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-crosextra-caladea
   # audio engine
@@ -15,6 +18,10 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   # retuning (pitch shift with the tempo kept; MP3 encoding comes with libavcodec)
   librubberband-dev
+)
+test_packages=(
+  # ccache: scripts/test.sh uses it to cut rebuilds; clang: the fuzz target
+  ccache clang libclang-rt-14-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth file
@@ -30,6 +37,12 @@ packages=(
   debhelper lintian devscripts appstream desktop-file-utils
 )
 
+case ${1:-all} in
+  run) packages=("${run_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [run]" >&2; exit 2 ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -40,8 +53,17 @@ if ((${#missing[@]} == 0)); then
   exit 0
 fi
 
-SUDO=""
-[[ $(id -u) -eq 0 ]] || SUDO="sudo"
+SUDO=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "setup: these packages are missing: ${missing[*]}" >&2
+    echo "setup: installing them needs root, and sudo is not installed; either run this" >&2
+    echo "setup: script as root (su -c 'bash scripts/setup.sh${1:+ $1}'), or install them" >&2
+    echo "setup: as root with: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  SUDO=(sudo)
+fi
 echo "setup: installing ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

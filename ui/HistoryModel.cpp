@@ -81,7 +81,9 @@ QVariant HistoryModel::display(const HistoryEntry &entry, int column) const
     case Verdict: return QString::fromLatin1(analysis::verdictLabel(entry.result.verdict432));
     case A4: return tuning.reliable ? locale.toString(tuning.a4Hz, 'f', 2) : QStringLiteral("–");
     case Cents: return tuning.reliable ? locale.toString(tuning.cents, 'f', 1) : QStringLiteral("–");
-    case Uncertainty: return QString(); // the estimate gives none yet
+    case Uncertainty:
+        return tuning.reliable ? QStringLiteral("±") + locale.toString(tuning.uncertaintyCents, 'f', 1)
+                               : QStringLiteral("–");
     case Confidence: return locale.toString(tuning.confidence, 'f', 2);
     case Seconds: return locale.toString(entry.result.secondsAnalysed, 'f', 1);
     default: return {};
@@ -97,7 +99,7 @@ QVariant HistoryModel::sortKey(const HistoryEntry &entry, int column) const
     case Verdict: return entry.result.verdict432;
     case A4: return tuning.reliable ? tuning.a4Hz : kNoFigure;
     case Cents: return tuning.reliable ? tuning.cents : kNoFigure;
-    case Uncertainty: return kNoFigure;
+    case Uncertainty: return tuning.reliable ? tuning.uncertaintyCents : kNoFigure;
     case Confidence: return tuning.confidence;
     case Seconds: return entry.result.secondsAnalysed;
     default: return {};

@@ -50,7 +50,10 @@ void fPitchDetector::connectUi()
     connect(&noteTimer_, &QTimer::timeout, this, &fPitchDetector::endNote);
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this,
             &fPitchDetector::escape);
-    connect(comboDevice_, &QComboBox::activated, this, [this] { devices_.deviceChange(); });
+    connect(comboDevice_, &QComboBox::activated, this, [this] {
+        hideResult();
+        devices_.deviceChange();
+    });
     connect(comboInput_, &QComboBox::activated, this, [this] { devices_.inputSwitch(); });
     connect(checkEnableInputSwitch_, &QCheckBox::clicked, this, [this] { devices_.switchEnable(); });
     connect(textSec_, &QLineEdit::textChanged, this, &fPitchDetector::textSecChanged);

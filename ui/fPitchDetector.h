@@ -83,8 +83,9 @@ public:
     HistoryFile &history() { return history_; }
 
     // Checks audio files and folders as a drop does: at start for those the
-    // command line names, and from File > Open.
-    void checkFiles(const std::vector<std::filesystem::path> &paths);
+    // command line names, and from File > Open. Tells whether the check began
+    // (a note says why not).
+    bool checkFiles(const std::vector<std::filesystem::path> &paths);
 
     // The controls that start-up, device selection, the settings fields and
     // the meters work on.
@@ -165,6 +166,7 @@ public:
 
     // FileCheckControls
     void showNote(const std::string &text) override;
+    void showLastingNote(const std::string &text, const std::string &details) override;
     void setPollTimerEnabled(bool enabled) override;
     void warn(const std::string &line) override;
     void filesChecked(const std::vector<analysis::InputFile> &inputs,
@@ -217,6 +219,9 @@ private:
     void escape();
     void showHintText(const QString &text);
     void endNote();
+    void endLastingNote();
+    bool takeAsCopy(QDropEvent *event);
+    void hideResult();
 
     RecordingEngine &engine_;
     DetectorState state_;

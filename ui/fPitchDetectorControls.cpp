@@ -18,7 +18,6 @@
 namespace selvane {
 namespace {
 
-constexpr uint32_t kRecordRate = 44100; // Hz, the rate device selection opens
 
 } // namespace
 
@@ -26,7 +25,11 @@ void fPitchDetector::setStartEnabled(bool enabled) { cmdStart_->setEnabled(enabl
 void fPitchDetector::setStopEnabled(bool enabled) { cmdStop_->setEnabled(enabled); }
 void fPitchDetector::setMeasureTimerEnabled(bool enabled) { timer1_->setEnabled(enabled); }
 void fPitchDetector::setMeasureTimerInterval(int milliseconds) { timer1_->setInterval(milliseconds); }
-void fPitchDetector::showProgressBar() { progBar_->show(); }
+void fPitchDetector::showProgressBar()
+{
+    endLastingNote(); // a measurement or check begins
+    progBar_->show();
+}
 float fPitchDetector::progressValue() const { return progressValue_; }
 float fPitchDetector::progressMaximum() const { return progressMaximum_; }
 
@@ -81,6 +84,17 @@ void fPitchDetector::setBadgeToolTip(const std::string &text)
     const QString tip = QString::fromStdString(text);
     for (QWidget *badge : std::initializer_list<QWidget *>{img432_, img432No_, lblNo_})
         badge->setToolTip(tip);
+}
+
+// The verdict of a measurement or check, and a check's note of failures: a
+// result that no longer stands once another device is chosen.
+void fPitchDetector::hideResult()
+{
+    setBadge432Visible(false);
+    setBadgeNo432Visible(false);
+    setNoLabelVisible(false);
+    setBadgeToolTip({});
+    endLastingNote();
 }
 
 void fPitchDetector::showSelectInputHint()

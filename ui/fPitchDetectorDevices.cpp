@@ -61,6 +61,7 @@ bool fPitchDetector::inputSwitchChecked() const
 // A note in the hint's place keeps it until the note ends.
 void fPitchDetector::setHintVisible(bool visible)
 {
+    endLastingNote();
     if (noteShowing_)
         hintVisible_ = visible;
     else
@@ -70,6 +71,7 @@ void fPitchDetector::setHintVisible(bool visible)
 // A note in the hint's place keeps it until the note ends.
 void fPitchDetector::setHintText(const std::string &text)
 {
+    endLastingNote();
     if (noteShowing_)
         hintText_ = QString::fromStdString(text);
     else
@@ -98,7 +100,7 @@ void fPitchDetector::report(const std::string &text)
 
 void fPitchDetector::recordingLost(const std::string &message)
 {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(texts::appTitle()), message.c_str());
+    std::fprintf(stderr, "selvane: %s\n", message.c_str());
     if (timer1_->isEnabled()) // a finished measurement keeps its full bar
         cycle_.stop();
     meters_.rest();

@@ -50,6 +50,7 @@ void fPitchDetector::measurementCompleted(const MeasurementResult &measured)
 {
     analysis::Analysis result;
     result.reference = measured.reference;
+    result.referenceVerdict432 = measured.referenceVerdict432;
     result.verdict432 = measured.verdict432;
     result.transforms = measured.transforms;
     result.secondsAnalysed = measured.seconds;

@@ -42,13 +42,13 @@ bool fPitchDetector::refuseFileWork(const char *what)
     return true;
 }
 
-void fPitchDetector::checkFiles(const std::vector<std::filesystem::path> &paths)
+bool fPitchDetector::checkFiles(const std::vector<std::filesystem::path> &paths)
 {
     if (retune_.running()) {
         showNote("Still retuning files: Esc cancels");
-        return;
+        return false;
     }
-    files_.drop(paths, timer1_->isEnabled());
+    return files_.drop(paths, timer1_->isEnabled());
 }
 
 void fPitchDetector::openCommand()

@@ -46,7 +46,7 @@ void reportStartupFailureAndExit(const std::string &message)
 {
     const QString text = QStringLiteral("%1 cannot start: %2")
                              .arg(texts::appTitle(), QString::fromStdString(message));
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::fprintf(stderr, "selvane: cannot start: %s\n", message.c_str());
     QMessageBox box(QMessageBox::Critical, texts::appTitle(), text, QMessageBox::Ok);
     box.exec();
     std::exit(1);

@@ -110,6 +110,8 @@ void frmAbout::buildControls()
 
     cmdOK_ = makeControl<QPushButton>(this, kPlaces, "cmdOK");
     cmdOK_->setText(QStringLiteral("Exit"));
+    // The caption is that of the program's own Exit; say that it is not.
+    cmdOK_->setToolTip(QStringLiteral("Closes this window; Selvane goes on running"));
     cmdOK_->setDefault(true);
     cmdSysInfo_ = makeControl<QPushButton>(this, kPlaces, "cmdSysInfo");
     cmdSysInfo_->setText(texts::supportMail());

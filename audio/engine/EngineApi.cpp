@@ -118,7 +118,16 @@ uint64_t BASS_ChannelSeconds2Bytes(uint32_t handle, double seconds)
     return guarded(UINT64_MAX, [&](Engine &e) { return e.secondsToBytes(handle, seconds); });
 }
 
+// Program thread.
+uint32_t BASS_ChannelIsActive(uint32_t handle)
+{
+    return guarded(ENGINE_ACTIVE_STOPPED, [&](Engine &e) { return e.isActive(handle); });
+}
+
 // Any thread: the code of that thread's last call.
 int BASS_ErrorGetCode(void) { return selvane::engine::lastError(); }
+
+// Any thread: that thread's last call's failure in words.
+const char *BASS_ErrorGetText(void) { return selvane::engine::lastErrorText(); }
 
 } // extern "C"

@@ -7,6 +7,10 @@ namespace {
 
 // Handles count up from here; 0 and ENGINE_DATA_FAILED are never handed out.
 constexpr uint32_t kFirstHandle = 0x5E1A0001;
+// A recording that got no audio for this long while the server does not
+// answer is stalled. Some sources deliver in 2-second blocks, so a pause in
+// the audio alone says nothing.
+constexpr pa_usec_t kStallUsec = PA_USEC_PER_SEC;
 
 uint32_t nextHandle(uint32_t last)
 {
@@ -25,15 +29,18 @@ void Engine::closeChannel()
     handle_ = 0;
 }
 
-RecordingChannel *Engine::channelOf(uint32_t handle, EngineError &error)
+RecordingChannel *Engine::channelOf(uint32_t handle)
 {
-    if (handle == 0 || handle != handle_) {
-        error = ENGINE_ERROR_HANDLE;
-        return nullptr;
-    }
+    if (handle == 0 || handle != handle_)
+        return fail<RecordingChannel *>(ENGINE_ERROR_HANDLE, nullptr);
     if (stream_->ended()) {
-        error = connection_.connected() ? ENGINE_ERROR_DEVICE : ENGINE_ERROR_SERVER;
-        return nullptr;
+        const bool serverLost = !connection_.connected();
+        return fail<RecordingChannel *>(
+            serverLost ? ENGINE_ERROR_SERVER : ENGINE_ERROR_DEVICE,
+            withServerText(serverLost ? "the sound server went away"
+                                      : "the recording device went away",
+                           stream_->endText()),
+            nullptr);
     }
     return channel_.get();
 }
@@ -48,6 +55,8 @@ uint32_t Engine::start(uint32_t rate, uint32_t channels, uint32_t flags, void *p
         return fail(ENGINE_ERROR_FORMAT, 0u);
     if (proc) // audio is only ever taken from the buffer, never pushed to the program
         return fail(ENGINE_ERROR_PARAMETER, 0u);
+    if (!serverAvailable())
+        return 0u;
 
     auto channel = std::make_unique<RecordingChannel>(rate);
     std::unique_ptr<RecordStream> stream;
@@ -62,10 +71,9 @@ uint32_t Engine::start(uint32_t rate, uint32_t channels, uint32_t flags, void *p
 
 int Engine::channelInfo(uint32_t handle, ChannelInfo *info)
 {
-    EngineError error = ENGINE_OK;
-    RecordingChannel *channel = channelOf(handle, error);
+    RecordingChannel *channel = channelOf(handle);
     if (!channel)
-        return fail(error, 0);
+        return 0;
     if (!info)
         return fail(ENGINE_ERROR_PARAMETER, 0);
     *info = ChannelInfo{};
@@ -80,10 +88,9 @@ int Engine::channelInfo(uint32_t handle, ChannelInfo *info)
 
 int Engine::level(uint32_t handle, float *levels, float seconds, uint32_t flags)
 {
-    EngineError error = ENGINE_OK;
-    RecordingChannel *channel = channelOf(handle, error);
+    RecordingChannel *channel = channelOf(handle);
     if (!channel)
-        return fail(error, 0);
+        return 0;
     const size_t samples =
         secondsToSampleSpan(seconds, channel->rate(), channel->buffer().capacity());
     if (!levels || samples == 0 || (flags & ~(ENGINE_LEVEL_MONO | ENGINE_LEVEL_KEEP_DATA)))
@@ -94,13 +101,20 @@ int Engine::level(uint32_t handle, float *levels, float seconds, uint32_t flags)
 
 uint32_t Engine::getData(uint32_t handle, void *buffer, uint32_t length)
 {
-    EngineError error = ENGINE_OK;
-    RecordingChannel *channel = channelOf(handle, error);
+    RecordingChannel *channel = channelOf(handle);
     if (!channel)
-        return fail(error, ENGINE_DATA_FAILED);
+        return ENGINE_DATA_FAILED;
     if (length == 0)
         return succeed(channel->bytesWaiting());
-    if (length != ENGINE_DATA_SPECTRUM || !buffer)
+    if (!buffer)
+        return fail(ENGINE_ERROR_PARAMETER, ENGINE_DATA_FAILED);
+    for (int quarters = 1; quarters <= 3; ++quarters)
+        if (length == ENGINE_DATA_SPECTRUM_BEFORE(quarters)) {
+            if (!channel->spectrumBefore(quarters, static_cast<float *>(buffer)))
+                return fail(ENGINE_ERROR_NO_DATA, 0u);
+            return succeed(ENGINE_SPECTRUM_BYTES);
+        }
+    if (length != ENGINE_DATA_SPECTRUM)
         return fail(ENGINE_ERROR_PARAMETER, ENGINE_DATA_FAILED);
     if (!channel->takeSpectrum(static_cast<float *>(buffer)))
         return fail(ENGINE_ERROR_NO_DATA, 0u);
@@ -109,11 +123,18 @@ uint32_t Engine::getData(uint32_t handle, void *buffer, uint32_t length)
 
 uint64_t Engine::secondsToBytes(uint32_t handle, double seconds)
 {
-    EngineError error = ENGINE_OK;
-    RecordingChannel *channel = channelOf(handle, error);
+    RecordingChannel *channel = channelOf(handle);
     if (!channel)
-        return fail(error, UINT64_MAX);
+        return UINT64_MAX;
     return succeed(selvane::secondsToBytes(seconds, channel->rate()));
+}
+
+uint32_t Engine::isActive(uint32_t handle)
+{
+    if (!channelOf(handle))
+        return ENGINE_ACTIVE_STOPPED;
+    const bool stalled = stream_->silentFor() >= kStallUsec && !connection_.answering();
+    return succeed(stalled ? ENGINE_ACTIVE_STALLED : ENGINE_ACTIVE_RECORDING);
 }
 
 } // namespace selvane::engine

@@ -7,7 +7,8 @@ enum EngineError {
     ENGINE_OK = 0,                /* the last call succeeded */
     ENGINE_ERROR_MEMORY = 1,      /* out of memory */
     ENGINE_ERROR_SERVER = 2,      /* the sound server cannot be reached, or the connection was lost */
-    ENGINE_ERROR_TIMEOUT = 3,     /* the sound server did not answer in time (2 s) */
+    ENGINE_ERROR_TIMEOUT = 3,     /* the sound server accepted the connection but has not
+                                   * answered for 2 s: it hangs */
     ENGINE_ERROR_DEVICE = 4,      /* no such device, the device is not available, or it went away */
     ENGINE_ERROR_NOT_OPEN = 5,    /* no recording device is open */
     ENGINE_ERROR_HANDLE = 6,      /* not the handle of a recording channel (never valid, or closed) */

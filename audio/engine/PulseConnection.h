@@ -3,23 +3,26 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "EngineErrors.h"
+#include "ServerSources.h"
 #include "SourceSnapshot.h"
 
 namespace selvane::engine {
 
 // The engine's one connection to the sound server: a PulseAudio context run
 // by a threaded main loop (the "sound server thread"; PipeWire serves the
-// same protocol). The program thread makes requests and waits for their
-// answers; every wait ends after kServerTimeoutMs at most, or as soon as the
-// connection fails, so a missing, hung or dying server never blocks the
-// caller. A lost connection is made anew by the next connect().
+// same protocol). The program thread never waits for the server: it sends
+// requests and returns, and reads what the server said last, which the sound
+// server thread keeps up to date from the server's answers and events. A
+// hung server therefore leaves the answers as they were; a dying one marks
+// everything unavailable. The only wait is the process's first connection
+// (see keepConnected).
 //
 // All public methods are for the program thread.
 class PulseConnection {
@@ -31,21 +34,40 @@ public:
     PulseConnection(const PulseConnection &) = delete;
     PulseConnection &operator=(const PulseConnection &) = delete;
 
-    // Connects unless a live connection exists. Never starts a server.
-    EngineError connect();
+    // Starts connecting unless a connection is live or under way, or the
+    // last attempt began less than a second ago. Never starts a server. Only
+    // the process's first attempt waits, at most kServerTimeoutMs, for the
+    // server's first listing of its sources, so that start-up finds the
+    // devices.
+    void keepConnected();
+
+    // ENGINE_OK while connected; ENGINE_ERROR_TIMEOUT while an attempt has
+    // gone unanswered for kServerTimeoutMs; else ENGINE_ERROR_SERVER. The
+    // words say so, with the server's own explanation of a failure.
+    EngineError availability(std::string &words);
     bool connected();
 
-    // A count that grows whenever the server's sources or its default source
-    // may have changed: a source came or went, the default moved, the
-    // connection was lost or made. The server tells of those events itself
-    // (a subscription), so nothing is asked of it while nothing changes.
-    // While no server answers, this tries to connect, at most once a second.
-    uint32_t deviceChanges();
+    // A count that grows whenever the server's devices may have changed: a
+    // listing brought other sources or another default, or the connection
+    // was lost. Asks nothing of the server.
+    uint32_t deviceChanges() const { return deviceChanges_.load(std::memory_order_relaxed); }
 
-    EngineError listSources(std::vector<SourceSnapshot> &sources, std::string &defaultSource);
-    EngineError querySource(const std::string &name, SourceSnapshot &source);
+    // When a listing newer than `seen` completed: copies it, sets `seen` and
+    // returns true.
+    bool newerSources(uint64_t &seen, std::vector<SourceSnapshot> &sources,
+                      std::string &defaultSource);
+    // The source of that server name as listed last.
+    std::optional<SourceSnapshot> source(const std::string &name);
+
+    // Ask the server to change a source and take the change into the listing
+    // at once; when the server refuses, the next listing shows its view
+    // again. Fail only when not connected or the source is not listed.
     EngineError setActivePort(const std::string &source, const std::string &port);
-    EngineError setVolume(const std::string &source, uint8_t channels, float volume);
+    EngineError setVolume(const std::string &source, float volume);
+
+    // Connected, and the server answered its latest keep-alive request
+    // within a second: false while the server hangs.
+    bool answering();
 
     // Holds the main loop's lock: callbacks do not run while it is held.
     class Lock {
@@ -59,36 +81,38 @@ public:
         pa_threaded_mainloop *loop_;
     };
 
-    // Caller holds a Lock and has a live context. Waits until done() holds
-    // (ENGINE_OK), the connection fails (ENGINE_ERROR_SERVER) or the time
-    // limit passes (ENGINE_ERROR_TIMEOUT). Callbacks that change what done()
-    // looks at must call wake().
-    EngineError waitFor(const std::function<bool()> &done);
-
-    // Sound server thread: wakes the program thread's waitFor().
-    void wake();
-
     // Caller holds a Lock: the live context, or nullptr.
     pa_context *context() { return context_; }
-
-    // Caller holds a Lock: the reason of the last failed request.
+    // Caller holds a Lock: the reason of the last failed request, and the
+    // server's own words for it.
     EngineError lastServerError();
+    std::string lastServerText();
 
 private:
     // Caller holds a Lock.
-    EngineError complete(pa_operation *operation);
     void dropContext();
-    void subscribe();
+    bool contextReady() const;
+    void waitForFirstListing();
+    void sendKeepAlive();
 
     static void onContextState(pa_context *context, void *self);     // sound server thread
-    static void onServerEvent(pa_context *, pa_subscription_event_type_t event, uint32_t,
+    static void onServerEvent(pa_context *context, pa_subscription_event_type_t event, uint32_t,
                               void *self);                           // sound server thread
+    static void onKeepAliveTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *,
+                                 void *self);                        // sound server thread
+    static void onKeepAliveAnswer(pa_context *, const pa_server_info *, void *self); // likewise
+    static void onChangeDone(pa_context *context, int success, void *self);          // likewise
 
     pa_threaded_mainloop *loop_;
     pa_context *context_ = nullptr;
     bool loopRunning_ = false;
+    bool attempted_ = false;
+    pa_usec_t attemptStarted_ = 0;
+    std::string failureText_; // the server's words for the latest lost or refused connection
     std::atomic<uint32_t> deviceChanges_{0};
-    std::chrono::steady_clock::time_point lastConnectAttempt_{};
+    ServerSources sources_;
+    pa_time_event *keepAlive_ = nullptr;
+    pa_usec_t keepAliveSent_ = 0; // 0: no keep-alive request unanswered
 };
 
 } // namespace selvane::engine

@@ -12,7 +12,7 @@ constexpr pa_usec_t kFragmentUsec = 50 * PA_USEC_PER_MSEC;
 } // namespace
 
 RecordStream::RecordStream(PulseConnection &connection, RecordingBuffer &buffer)
-    : connection_(connection), buffer_(buffer)
+    : connection_(connection), buffer_(buffer), lastAudio_(pa_rtclock_now())
 {
 }
 
@@ -20,14 +20,14 @@ EngineError RecordStream::open(PulseConnection &connection, const std::string &s
                                uint32_t rate, RecordingBuffer &buffer,
                                std::unique_ptr<RecordStream> &stream)
 {
-    if (EngineError error = connection.connect())
-        return error;
     const pa_sample_spec sampleSpec{PA_SAMPLE_S16NE, rate, 1};
     if (!pa_sample_spec_valid(&sampleSpec))
         return ENGINE_ERROR_FORMAT;
 
     std::unique_ptr<RecordStream> opened(new RecordStream(connection, buffer));
     PulseConnection::Lock lock(connection);
+    if (!connection.context())
+        return ENGINE_ERROR_SERVER;
     opened->stream_ = pa_stream_new(connection.context(), "Selvane recording", &sampleSpec, nullptr);
     if (!opened->stream_)
         return connection.lastServerError();
@@ -45,14 +45,21 @@ EngineError RecordStream::open(PulseConnection &connection, const std::string &s
     if (pa_stream_connect_record(opened->stream_, source.c_str(), &attr, flags) < 0)
         return connection.lastServerError();
 
-    pa_stream *raw = opened->stream_;
-    EngineError result =
-        connection.waitFor([raw] { return pa_stream_get_state(raw) != PA_STREAM_CREATING; });
-    if (result == ENGINE_OK && pa_stream_get_state(raw) != PA_STREAM_READY)
-        result = connection.lastServerError();
-    if (result == ENGINE_OK)
-        stream = std::move(opened);
-    return result; // a stream that did not open is disconnected by its destructor
+    stream = std::move(opened);
+    return ENGINE_OK;
+}
+
+std::string RecordStream::endText()
+{
+    PulseConnection::Lock lock(connection_);
+    return endText_;
+}
+
+pa_usec_t RecordStream::silentFor() const
+{
+    const pa_usec_t now = pa_rtclock_now();
+    const pa_usec_t last = lastAudio_.load(std::memory_order_relaxed);
+    return now > last ? now - last : 0;
 }
 
 RecordStream::~RecordStream()
@@ -80,8 +87,10 @@ void RecordStream::onRead(pa_stream *stream, size_t, void *self)
         if (bytes == 0)
             return;
         // A hole (data lost inside the server) has no samples to keep.
-        if (data)
+        if (data) {
             recording->buffer_.write(static_cast<const int16_t *>(data), bytes / kBytesPerSample);
+            recording->lastAudio_.store(pa_rtclock_now(), std::memory_order_relaxed);
+        }
         pa_stream_drop(stream);
     }
 }
@@ -90,9 +99,10 @@ void RecordStream::onState(pa_stream *stream, void *self)
 {
     auto *recording = static_cast<RecordStream *>(self);
     const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_FAILED)
+        recording->endText_ = pa_strerror(pa_context_errno(pa_stream_get_context(stream)));
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
         recording->ended_.store(true, std::memory_order_release);
-    recording->connection_.wake();
 }
 
 } // namespace selvane::engine

@@ -18,8 +18,10 @@ namespace selvane::engine {
 // calls back into the program. The buffer must outlive the stream.
 class RecordStream {
 public:
-    // Program thread: connects and waits (bounded) until audio flows.
-    // Sets `stream` and returns ENGINE_OK, or returns why it could not.
+    // Program thread: asks the server for the stream and returns without
+    // waiting; audio flows once the server has set it up, and a server that
+    // refuses ends it (ended()). Sets `stream` and returns ENGINE_OK, or
+    // returns why the request could not be made.
     static EngineError open(PulseConnection &connection, const std::string &source, uint32_t rate,
                             RecordingBuffer &buffer, std::unique_ptr<RecordStream> &stream);
 
@@ -29,8 +31,13 @@ public:
     RecordStream &operator=(const RecordStream &) = delete;
 
     // Any thread: the stream ended on its own (the source or the server went
-    // away, or a read failed); no more audio arrives.
+    // away, the server refused it, or a read failed); no more audio arrives.
     bool ended() const { return ended_.load(std::memory_order_acquire); }
+    // Program thread: the server's own words for why the stream ended, if any.
+    std::string endText();
+    // Any thread: microseconds since audio last arrived (since the request,
+    // before any did).
+    pa_usec_t silentFor() const;
 
 private:
     RecordStream(PulseConnection &connection, RecordingBuffer &buffer);
@@ -42,6 +49,8 @@ private:
     RecordingBuffer &buffer_;
     pa_stream *stream_ = nullptr;
     std::atomic<bool> ended_{false};
+    std::atomic<pa_usec_t> lastAudio_;
+    std::string endText_; // under the main loop's lock
 };
 
 } // namespace selvane::engine

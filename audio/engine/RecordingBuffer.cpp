@@ -62,6 +62,16 @@ size_t RecordingBuffer::copyNewest(int16_t *out, size_t count) const
     return count;
 }
 
+bool RecordingBuffer::copyTaken(int16_t *out, size_t count, size_t back) const
+{
+    std::lock_guard lock(mutex_);
+    const uint64_t oldestKept = written_ > storage_.size() ? written_ - storage_.size() : 0;
+    if (taken_ < uint64_t{count} + back || taken_ - back - count < oldestKept)
+        return false;
+    copyOut(taken_ - back - count, out, count);
+    return true;
+}
+
 // Caller holds the mutex; [from, from + count) lies within the newest
 // capacity() samples written.
 void RecordingBuffer::copyOut(uint64_t from, int16_t *out, size_t count) const

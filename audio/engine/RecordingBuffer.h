@@ -35,6 +35,11 @@ public:
     // `out`, whether taken or not, and returns how many. Takes nothing.
     size_t copyNewest(int16_t *out, size_t count) const;
 
+    // Program thread: copies the `count` samples that end `back` samples
+    // before the oldest waiting one (audio already taken, still in the ring).
+    // Takes nothing; false when the ring no longer holds them all.
+    bool copyTaken(int16_t *out, size_t count, size_t back) const;
+
     // Any thread: samples overwritten before anyone took them, since the
     // ring was made.
     uint64_t dropped() const;

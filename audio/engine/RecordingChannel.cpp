@@ -41,6 +41,15 @@ bool RecordingChannel::takeSpectrum(float *magnitudes)
     return true;
 }
 
+bool RecordingChannel::spectrumBefore(int quarters, float *magnitudes)
+{
+    const size_t back = static_cast<size_t>(quarters) * (kTransformSamples / 4);
+    if (!buffer_.copyTaken(scratch_.data(), kTransformSamples, back))
+        return false;
+    transform_.compute(scratch_.data(), magnitudes);
+    return true;
+}
+
 float RecordingChannel::peakOfNewest(size_t samples)
 {
     const size_t count = buffer_.copyNewest(scratch_.data(), std::min(samples, scratch_.size()));

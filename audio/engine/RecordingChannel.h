@@ -31,6 +31,11 @@ public:
     // false while fewer samples wait.
     bool takeSpectrum(float *magnitudes);
 
+    // Writes the magnitudes of the transform that ends `quarters` quarters
+    // of a transform before the audio taken so far ends, from audio already
+    // taken; takes nothing. False when the buffer no longer holds it.
+    bool spectrumBefore(int quarters, float *magnitudes);
+
     // Largest absolute sample of the newest `samples` samples (fewer when
     // fewer were recorded), 0..1; 0 before anything was recorded. Takes nothing.
     float peakOfNewest(size_t samples);

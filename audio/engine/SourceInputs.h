@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "EngineErrors.h"
+#include "EngineApi.h"
 #include "SourceSnapshot.h"
 
 namespace selvane::engine {
@@ -14,7 +14,7 @@ namespace selvane::engine {
 // functions map ports to the engine's input flags and volumes and decide what
 // a switch request does. Pure logic, program thread.
 
-constexpr float kNoVolume = -1.0f;
+constexpr float kNoVolume = ENGINE_INPUT_NO_VOLUME;
 
 struct InputState {
     uint32_t flags = 0; // ENGINE_INPUT_OFF unless the port is the active one

@@ -34,6 +34,8 @@ public:
     virtual void setMeterTimerInterval(int milliseconds) = 0; // timerVu
 
     // An engine failure: OK only, no icon, the application title as caption.
+    // The text's first line names the operation and the engine's code; a
+    // second one, when there is one, says what happened in words.
     virtual void report(const std::string &text) = 0;
 
     // The open recording ended on its own (its device or the sound server

@@ -1,5 +1,5 @@
 // Following the sound server after start-up: a recording that ends on its
-// own, and devices that come and go.
+// own or gets no audio, and devices that come and go.
 #include "DeviceSelection.h"
 
 #include "AnsiText.h"
@@ -8,29 +8,24 @@
 namespace selvane {
 namespace {
 
-constexpr uint32_t kDeviceEnabled = 0x1;
-constexpr uint32_t kQueryFailed = 0xFFFFFFFF;
-constexpr int kErrorServer = 2; // the sound server cannot be reached, or was lost
-constexpr int kErrorDevice = 4; // the device went away
 constexpr const char *kInputLostHint = "Input lost: select input please....";
-
-std::string lossReason(int errorCode)
-{
-    return errorCode == kErrorServer ? "the sound server went away"
-                                     : "the recording device went away";
-}
+constexpr const char *kNoAudioHint = "No audio: the sound server does not answer";
 
 } // namespace
 
 void DeviceSelection::followDevices()
 {
-    // A closed handle fails as well, with another code: only a recording
-    // that ended by itself counts as lost.
-    if (state_.recordChannel != 0 &&
-        engine_.channelGetData(state_.recordChannel, nullptr, 0) == kQueryFailed) {
-        const int code = engine_.errorGetCode();
-        if (code == kErrorServer || code == kErrorDevice)
-            recordingLost(code);
+    if (state_.recordChannel != 0) {
+        const uint32_t activity = engine_.channelIsActive(state_.recordChannel);
+        // A closed handle fails as well, with another code: only a recording
+        // that ended by itself counts as lost.
+        const int code = activity == ENGINE_ACTIVE_STOPPED ? engine_.errorGetCode() : ENGINE_OK;
+        if (code == ENGINE_ERROR_SERVER || code == ENGINE_ERROR_DEVICE) {
+            const char *reason = engine_.errorGetText();
+            recordingLost(code, reason ? reason : "");
+        } else if (activity != ENGINE_ACTIVE_STOPPED) {
+            showStall(activity == ENGINE_ACTIVE_STALLED);
+        }
     }
     const uint32_t changes = engine_.recordDeviceChanges();
     if (changes != seenDeviceChanges_) {
@@ -39,15 +34,27 @@ void DeviceSelection::followDevices()
     }
 }
 
-void DeviceSelection::recordingLost(int errorCode)
+// The hint tells while no audio arrives, and goes once it does again.
+void DeviceSelection::showStall(bool stalled)
+{
+    if (stalled == stallShown_)
+        return;
+    stallShown_ = stalled;
+    if (stalled)
+        controls_.setHintText(kNoAudioHint);
+    controls_.setHintVisible(stalled);
+}
+
+void DeviceSelection::recordingLost(int errorCode, const std::string &reason)
 {
     engine_.recordFree();
     state_.recordChannel = 0;
+    stallShown_ = false;
     controls_.selectDevice(-1);
     controls_.clearInputs();
     controls_.setHintText(kInputLostHint);
     controls_.setHintVisible(true);
-    controls_.recordingLost("recording stopped: " + lossReason(errorCode) + " (error " +
+    controls_.recordingLost("recording stopped: " + reason + " (error " +
                             std::to_string(errorCode) + "); select an input to go on");
 }
 
@@ -61,7 +68,7 @@ void DeviceSelection::relistDevices()
     bool chosenListed = false;
     DeviceInfo info{};
     for (uint32_t n = 0; engine_.recordGetDeviceInfo(n, &info) != 0; ++n) {
-        if (!(info.flags & kDeviceEnabled))
+        if (!(info.flags & ENGINE_DEVICE_ENABLED))
             continue;
         controls_.addDevice(ansiToString(info.name), static_cast<int32_t>(n));
         if (static_cast<int32_t>(n) == chosen) {
@@ -72,7 +79,7 @@ void DeviceSelection::relistDevices()
     if (chosen < 0 || chosenListed)
         return;
     if (state_.recordChannel != 0) {
-        recordingLost(kErrorDevice);
+        recordingLost(ENGINE_ERROR_DEVICE, "the recording device went away");
         return;
     }
     controls_.setHintText(kSelectInputHint);

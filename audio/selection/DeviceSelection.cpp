@@ -1,20 +1,25 @@
 #include "DeviceSelection.h"
 
 #include "AnsiText.h"
+#include "AudioBytes.h"
 #include "MeasurementControls.h"
 
 namespace selvane {
 namespace {
 
-constexpr uint32_t kDeviceEnabled = 0x1;
-constexpr uint32_t kDeviceDefault = 0x2;
-constexpr int kErrorAlreadyOpen = 14;
-constexpr uint32_t kInputOff = 0x10000;
-constexpr uint32_t kInputOn = 0x20000;
-constexpr float kKeepVolume = -1.0f;
-constexpr uint32_t kRecordRate = 44100; // Hz
 constexpr double kSpectrumCellCount = 16385;
 constexpr int kMeterIntervalMs = 100;
+
+// The engine's words as a sentence of their own: "Capitalised, with a full stop."
+std::string sentence(const char *words)
+{
+    std::string text = words ? words : "";
+    if (text.empty())
+        return text;
+    if (text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text + ".";
+}
 
 } // namespace
 
@@ -24,9 +29,13 @@ DeviceSelection::DeviceSelection(RecordingEngine &engine, DeviceControls &contro
 {
 }
 
+// The operation's name and the engine's code, and below them what happened
+// in words, with the sound server's own explanation when it gave one.
 void DeviceSelection::reportFailure(const std::string &text)
 {
-    controls_.report(text + std::to_string(engine_.errorGetCode()));
+    const std::string code = std::to_string(engine_.errorGetCode());
+    const std::string words = sentence(engine_.errorGetText());
+    controls_.report(text + code + (words.empty() ? "" : "\n" + words));
 }
 
 void DeviceSelection::enumerateDevices()
@@ -34,10 +43,10 @@ void DeviceSelection::enumerateDevices()
     seenDeviceChanges_ = engine_.recordDeviceChanges();
     DeviceInfo info{};
     for (uint32_t n = 0; engine_.recordGetDeviceInfo(n, &info) != 0; ++n) {
-        if (!(info.flags & kDeviceEnabled))
+        if (!(info.flags & ENGINE_DEVICE_ENABLED))
             continue;
         controls_.addDevice(ansiToString(info.name), static_cast<int32_t>(n));
-        if (info.flags & kDeviceDefault) {
+        if (info.flags & ENGINE_DEVICE_DEFAULT) {
             controls_.selectDevice(controls_.deviceCount() - 1);
             deviceChange(); // the selection's Click, before the next device is asked for
         }
@@ -47,6 +56,7 @@ void DeviceSelection::enumerateDevices()
 void DeviceSelection::deviceChange()
 {
     engine_.recordFree();
+    stallShown_ = false;
     const int selected = controls_.selectedDevice();
     if (selected < 0) {
         controls_.setHintText(kSelectInputHint);
@@ -56,7 +66,7 @@ void DeviceSelection::deviceChange()
     controls_.setHintVisible(false);
 
     if (engine_.recordInit(controls_.deviceNumber(selected)) == 0 &&
-        engine_.errorGetCode() != kErrorAlreadyOpen) {
+        engine_.errorGetCode() != ENGINE_ERROR_ALREADY) {
         reportFailure("BASS_Init error ");
         return;
     }
@@ -90,7 +100,7 @@ void DeviceSelection::listInputs()
         controls_.addInput(ansiToString(name));
         float volume = 0.0f;
         const uint32_t flags = engine_.recordGetInput(i, &volume);
-        if (!(flags & kInputOff) && (volume > 0.0f || volume == -1.0f)) {
+        if (!(flags & ENGINE_INPUT_OFF) && (volume > 0.0f || volume == ENGINE_INPUT_NO_VOLUME)) {
             controls_.selectInput(i);
             inputSwitch();
         }
@@ -104,13 +114,14 @@ void DeviceSelection::inputSwitch()
     const int selected = controls_.selectedInput();
     if (selected < 0)
         return;
-    if (engine_.recordSetInput(selected, kInputOn, kKeepVolume) != 1) {
+    if (engine_.recordSetInput(selected, ENGINE_INPUT_ON, ENGINE_INPUT_NO_VOLUME) != 1) {
         reportFailure("BASS_RecordSetInput error ");
         return;
     }
     const int count = controls_.inputCount();
     for (int j = 0; j < count; ++j) {
-        if (j != selected && engine_.recordSetInput(j, kInputOff, kKeepVolume) == 0)
+        if (j != selected &&
+            engine_.recordSetInput(j, ENGINE_INPUT_OFF, ENGINE_INPUT_NO_VOLUME) == 0)
             reportFailure("BASS_RecordSetInput error ");
     }
 }

@@ -21,20 +21,24 @@ public:
     void switchEnable();     // checkEnableInputSwitch Click
 
     // The device timer (DeviceFollowing.cpp): notices a recording that ended
-    // on its own and reads the device list again when the engine says it
-    // changed, keeping the user's choice while that device exists.
+    // on its own, or that gets no audio because the sound server hangs (the
+    // hint says so until audio arrives again), and reads the device list
+    // again when the engine says it changed, keeping the user's choice while
+    // that device exists.
     void followDevices();
 
 private:
     void listInputs();
     void reportFailure(const std::string &text);
     void relistDevices();
-    void recordingLost(int errorCode);
+    void recordingLost(int errorCode, const std::string &reason);
+    void showStall(bool stalled);
 
     RecordingEngine &engine_;
     DeviceControls &controls_;
     DetectorState &state_;
     uint32_t seenDeviceChanges_ = 0; // the engine's change count the list shows
+    bool stallShown_ = false;        // the hint says that no audio arrives
 };
 
 } // namespace selvane

@@ -25,8 +25,15 @@ void BM_TuningFrame(benchmark::State &state, const std::vector<int16_t> &samples
 {
     const auto frame = frameOf(samples);
     TuningEstimator estimator;
+    int frames = 0;
     for (auto _ : state) {
-        estimator.addFrame(*frame, 44100.0);
+        estimator.addFrame(*frame, 44100.0, frames * 0.186);
+        if (++frames == 1000) { // about three minutes of audio at a quarter's hop
+            state.PauseTiming();
+            estimator.clear();
+            frames = 0;
+            state.ResumeTiming();
+        }
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(estimator.estimate());

@@ -32,7 +32,11 @@ const fs::path &fullHistory()
             entry.result.verdict432 = a4 < 435.0;
             entry.result.transforms = 242;
             entry.result.secondsAnalysed = 179.8;
-            entry.result.tuning = {true, a4, 1200 * std::log2(a4 / 440), 0.83};
+            entry.result.tuning.reliable = true;
+            entry.result.tuning.a4Hz = a4;
+            entry.result.tuning.cents = 1200 * std::log2(a4 / 440);
+            entry.result.tuning.confidence = 0.83;
+            entry.result.tuning.uncertaintyCents = 0.6;
             entry.result.source = {44100, 2, std::optional(180.0)};
             entries.push_back(entry);
         }

@@ -41,7 +41,7 @@ const char *const kHelp =
     "  -o, --output OUT the output file, for a single input; its extension chooses\n"
     "                   the format\n"
     "  --out-dir DIR    write the outputs under DIR, trees mirrored, names kept\n"
-    "  -j, --jobs N     files retuned at the same time (default: the number of cores)\n"
+    "  -j, --jobs N     files retuned at the same time (default: one per core)\n"
     "  --dry-run        measure and say what would be done; write nothing\n"
     "  --json           one JSON object per line\n"
     "  --force          replace outputs that exist\n"

@@ -1,5 +1,6 @@
 #include "RetuneReport.h"
 
+#include "JsonFigure.h"
 #include "OutcomeText.h"
 
 #include <nlohmann/json.hpp>
@@ -30,12 +31,15 @@ const char *methodName(retune::RetuneMethod method)
     return method == retune::RetuneMethod::Resample ? "resample" : "keep-tempo";
 }
 
+// Figures to two decimals, as selvane-analyze gives them.
+Json figure(double value) { return jsonFigure(value, 2); }
+
 Json tuningObject(const TuningEstimate &tuning)
 {
     Json object;
-    object["a4_hz"] = tuning.reliable ? Json(tuning.a4Hz) : Json(nullptr);
-    object["cents"] = tuning.reliable ? Json(tuning.cents) : Json(nullptr);
-    object["confidence"] = tuning.confidence;
+    object["a4_hz"] = tuning.reliable ? figure(tuning.a4Hz) : Json(nullptr);
+    object["cents"] = tuning.reliable ? figure(tuning.cents) : Json(nullptr);
+    object["confidence"] = figure(tuning.confidence);
     object["reliable"] = tuning.reliable;
     return object;
 }
@@ -87,10 +91,11 @@ std::string resultJson(const RetuneLine &line)
     } else {
         const auto &result = std::get<retune::RetuneResult>(line.outcome);
         object["method"] = methodName(line.request.method);
-        object["from_hz"] = result.fromHz;
+        // Measured figures are rounded; given ones stay as the user typed them.
+        object["from_hz"] = result.fromMeasured ? figure(result.fromHz) : Json(result.fromHz);
         object["from"] = result.fromMeasured ? "measured" : "given";
         object["to_hz"] = line.request.toHz;
-        object["shift_cents"] = result.shiftCents;
+        object["shift_cents"] = figure(result.shiftCents);
         object["written"] = result.written;
         object["output_tuning"] = result.written ? tuningObject(result.outputTuning) : Json(nullptr);
     }

@@ -85,11 +85,11 @@ int main(int argc, char **argv)
         cli::ProgressBar progress(std::cerr, STDERR_FILENO,
                                   !options.quiet && !plan.empty() &&
                                       cli::ProgressBar::suitsTerminal(STDERR_FILENO));
-        auto labelOf = [&](size_t current) {
-            return cli::itemLabel(current, plan.size(),
-                                  current < plan.size() ? plan[current].input : "");
+        auto labelOf = [&](const analysis::BatchProgress &batch) {
+            return cli::batchLabel(batch.finished, plan.size(),
+                                   batch.current < plan.size() ? plan[batch.current].input : "");
         };
-        progress.update(0.0, labelOf(0));
+        progress.update(0.0, labelOf({}));
         analysis::OrderedCallbacks<retune::RetuneOutcome> callbacks;
         callbacks.deliver = [&](size_t index, const retune::RetuneOutcome &outcome) {
             if (interrupted(outcome)) {
@@ -112,7 +112,7 @@ int main(int argc, char **argv)
             progress.show();
         };
         callbacks.progress = [&](const analysis::BatchProgress &batch) {
-            progress.update(batch.fraction, labelOf(batch.current));
+            progress.update(batch.fraction, labelOf(batch));
         };
         analysis::runInOrder<retune::RetuneOutcome>(
             plan.size(), options.jobs,

@@ -13,7 +13,7 @@ fuzz_build="$build-fuzz"
 runs=${FUZZ_RUNS:-25000}
 seed=${FUZZ_SEED:-1}
 
-cmake -S tests/cli/fuzz -B "$fuzz_build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S tests/analysis/fuzz -B "$fuzz_build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$fuzz_build" -j"$(nproc)" --target analysis_fuzz >/dev/null
 
 # Seeds: a short tone in each format the analysis meets, and sample formats,

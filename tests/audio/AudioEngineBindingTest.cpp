@@ -9,9 +9,11 @@
 #include <link.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "ProgramFolder.h"
 
@@ -167,6 +169,21 @@ TEST_F(AudioEngineBinding, ARelativeFolderIsFixedAtConstruction)
     AudioEngine engine(".");
     fs::current_path(before);
     EXPECT_EQ(engine.enginePath(), fs::absolute(folder / "." / "bass.dll"));
+}
+
+// An installed program whose engine file is missing binds the copy start-up
+// keeps in the user's cache: it never writes under /usr.
+TEST_F(AudioEngineBinding, AProgramUnderUsrWithoutItsEngineBindsTheCachedCopy)
+{
+    const char *cache = std::getenv("XDG_CACHE_HOME");
+    const std::optional<std::string> before = cache ? std::optional<std::string>(cache) : std::nullopt;
+    ::setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    const AudioEngine engine("/usr/lib/selvane-missing-" + std::to_string(::getpid()));
+    if (before)
+        ::setenv("XDG_CACHE_HOME", before->c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(engine.enginePath(), folder / "selvane" / "bass.dll");
 }
 
 TEST(AudioEngineDefaultFolder, IsTheProgramsOwnFolder)

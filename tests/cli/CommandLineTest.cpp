@@ -66,16 +66,20 @@ TEST_F(Library, TextGivesOneLinePerFileInArgumentOrder)
 {
     const auto run = analyze({"--jobs", "3", album("2 standard.wav").string(),
                               (folder / "album").string(), album("2 standard.wav").string()});
+    const std::string standard = ": A4 = 440.00 ± 0.08 Hz (0.0 c), No432, 1.49 s analysed, "
+                                 "confidence 1.00, reference 441.4011 Hz";
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(linesOf(run.out),
               (std::vector<std::string>{
-                  album("2 standard.wav").string() + ": 441.4011 Hz, No432, 1.49 s analysed, A4 = 440.00 Hz (0.0 cents), confidence 1.00",
-                  album("1 tuned, \"432\".wav").string() + ": 433.3006 Hz, 432, 1.49 s analysed, A4 = 432.00 Hz (-31.8 cents), confidence 1.00",
-                  album("2 standard.wav").string() + ": 441.4011 Hz, No432, 1.49 s analysed, A4 = 440.00 Hz (0.0 cents), confidence 1.00",
+                  album("2 standard.wav").string() + standard,
+                  album("1 tuned, \"432\".wav").string() +
+                      ": A4 = 432.00 ± 0.07 Hz (-31.8 c), 432, 1.49 s analysed, confidence 1.00, "
+                      "reference 433.3006 Hz",
+                  album("2 standard.wav").string() + standard,
                   album("3 short.wav").string() +
-                      ": 433.3006 Hz, 432, 0.40 s analysed (shorter than one transform, zero-padded), "
-                      "no reliable tuning",
-                  album("2 standard.wav").string() + ": 441.4011 Hz, No432, 1.49 s analysed, A4 = 440.00 Hz (0.0 cents), confidence 1.00"}));
+                      ": no steady pitch, No432, 0.40 s analysed (shorter than one transform, "
+                      "zero-padded), reference 433.3006 Hz",
+                  album("2 standard.wav").string() + standard}));
     const auto errors = linesOf(run.err);
     ASSERT_EQ(errors.size(), 1u) << run.err;
     EXPECT_EQ(errors[0].rfind("selvane-analyze: " + album("4 broken.mp3").string() + ": ", 0), 0u)
@@ -100,17 +104,24 @@ TEST_F(Library, JsonGivesOneObjectPerFile)
     EXPECT_DOUBLE_EQ(tuned["source_duration"].get<double>(), 2.0);
     EXPECT_EQ(tuned["sample_rate"], 44100);
     EXPECT_EQ(tuned["channels"], 1);
-    EXPECT_EQ(tuned["tuning"], Json::parse(R"({"a4_hz": 432.0, "cents": -31.77, "confidence": 1.0,
-                                               "reliable": true})"));
-    EXPECT_EQ(tuned.size(), 11u);
+    EXPECT_EQ(tuned["reference_verdict"], "432");
+    EXPECT_EQ(tuned["tuning"], Json::parse(R"({"a4_hz": 432.0, "cents": -31.77, "uncertainty_cents": 0.3,
+                                               "confidence": 1.0, "reliable": true, "no_signal": false,
+                                               "changes": false, "change": null})"));
+    EXPECT_EQ(tuned.size(), 12u);
 
     EXPECT_EQ(Json::parse(lines[1])["verdict"], "No432");
     EXPECT_EQ(Json::parse(lines[1])["tuning"]["cents"], 0.0);
     const Json shortClip = Json::parse(lines[2]);
     EXPECT_EQ(shortClip["zero_padded"], true);
-    // One transform is too little to claim a tuning.
-    EXPECT_EQ(shortClip["tuning"], Json::parse(R"({"a4_hz": null, "cents": null, "confidence": 0.0,
-                                                   "reliable": false})"));
+    // One transform is too little to claim a tuning, so the verdict is
+    // No432 whatever the reference search found.
+    EXPECT_EQ(shortClip["tuning"], Json::parse(R"({"a4_hz": null, "cents": null, "uncertainty_cents": null,
+                                                   "confidence": 0.0, "reliable": false,
+                                                   "no_signal": false, "changes": false,
+                                                   "change": null})"));
+    EXPECT_EQ(shortClip["verdict"], "No432");
+    EXPECT_EQ(shortClip["reference_verdict"], "432");
 
     const Json broken = Json::parse(lines[3]);
     EXPECT_EQ(broken["path"], album("4 broken.mp3").string());
@@ -128,10 +139,12 @@ TEST_F(Library, CsvHasAHeaderAndQuotesWhereNeeded)
     ASSERT_EQ(lines.size(), 3u) << run.out;
     EXPECT_EQ(lines[0], "path,reference,verdict,transforms,seconds_analysed,zero_padded,"
                         "source_duration,sample_rate,channels,error,message,tuning_a4_hz,"
-                        "tuning_cents,tuning_confidence,tuning_reliable");
+                        "tuning_cents,tuning_confidence,tuning_reliable,tuning_uncertainty_cents,"
+                        "reference_verdict,no_signal,tuning_changes,tuning_change_from_a4_hz,"
+                        "tuning_change_to_a4_hz,tuning_change_at_seconds");
     EXPECT_EQ(lines[1], "\"" + album("1 tuned, \"\"432\"\".wav").string() +
                             "\",433.3006,432,2,1.486077097505669,false,2,44100,1,,,432.00,-31.77,"
-                            "1.00,true");
+                            "1.00,true,0.30,432,false,false,,,");
     EXPECT_EQ(lines[2].rfind(album("4 broken.mp3").string() + ",,,,,,,,,", 0), 0u) << lines[2];
     EXPECT_TRUE(lines[2].ends_with(",,,,")) << lines[2];
 }
@@ -179,7 +192,7 @@ TEST_F(Library, ProgressBarOnlyOnATerminal)
 
     // A single file shows how far its decoding has come, and its name.
     const auto single = analyze({files[0]}, ta::ErrorStream::Terminal);
-    EXPECT_NE(single.err.find("1/1 1 tuned, \"432\".wav"), std::string::npos) << single.err;
+    EXPECT_NE(single.err.find("0/1 done, 1 tuned, \"432\".wav"), std::string::npos) << single.err;
 }
 
 TEST_F(Library, QuietOrADumbTerminalShowsNoBarButStillTheErrors)
@@ -260,7 +273,7 @@ TEST(CommandLine, AllFilesAnalysedExitsZero)
     const auto run = analyze({"--offset", "1", (folder / "a.wav").string()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, (folder / "a.wav").string() +
-                           ": 433.3006 Hz, 432, 0.74 s analysed, no reliable tuning\n");
+                           ": no steady pitch, No432, 0.74 s analysed, reference 433.3006 Hz\n");
 }
 
 TEST(CommandLine, WrongArgumentsExitTwo)

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <pty.h>
+#include <iostream>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace selvane::cli {
@@ -38,6 +41,17 @@ public:
     }
     bool ok() const { return ok_; }
     int fd() const { return terminal_; }
+
+    // What has been written to the terminal and not read yet.
+    std::string written()
+    {
+        ::fcntl(controller_, F_SETFL, ::fcntl(controller_, F_GETFL) | O_NONBLOCK);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(controller_, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<size_t>(n));
+        return text;
+    }
 
 private:
     int controller_ = -1, terminal_ = -1;
@@ -111,6 +125,51 @@ TEST(ProgressBar, NeverMovesBackAndEndsWithAnEmptyLine)
         EXPECT_NE(lastLine(drawn.str()).find("100%  done"), std::string::npos);
     }
     EXPECT_EQ(lastLine(drawn.str()), "");
+}
+
+// A process ended by Ctrl-C (or SIGTERM, SIGHUP) while its bar shows takes
+// the bar with it; a program that handles the signal itself keeps it, and
+// the bar is erased as the program ends in its own time.
+TEST(ProgressBar, AnEndingSignalErasesTheBarUnlessTheProgramHandlesIt)
+{
+    for (const bool handled : {false, true}) {
+        SCOPED_TRACE(handled ? "handled" : "default");
+        PseudoTerminal pty(80);
+        ASSERT_TRUE(pty.ok());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static volatile std::sig_atomic_t seen = 0;
+            if (handled)
+                std::signal(SIGINT, [](int) { seen = 1; });
+            ::dup2(pty.fd(), STDERR_FILENO);
+            {
+                ProgressBar bar(std::cerr, STDERR_FILENO, true);
+                bar.update(0.5, "song.flac");
+                std::raise(SIGINT);
+                bar.update(0.6, "song.flac");
+            }
+            ::_exit(seen ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string drawn = pty.written();
+        if (handled) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_NE(drawn.find(" 60%"), std::string::npos) << drawn;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+            EXPECT_NE(drawn.find(" 50%"), std::string::npos) << drawn;
+        }
+        EXPECT_EQ(lastLine(drawn), "") << drawn;
+    }
+}
+
+TEST(ProgressBar, TheLabelCountsTheFilesDoneAndNamesTheEarliestUnderWay)
+{
+    EXPECT_EQ(batchLabel(0, 5, "music/one.flac"), "0/5 done, one.flac");
+    EXPECT_EQ(batchLabel(4, 5, "music/one.flac"), "4/5 done, one.flac");
+    EXPECT_EQ(batchLabel(5, 5, ""), "5/5");
 }
 
 TEST(ProgressBar, ADisabledBarWritesNothing)

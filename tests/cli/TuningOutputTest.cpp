@@ -64,17 +64,20 @@ TEST_F(TuningOutput, TextAndCsvSayTheSame)
 {
     const auto text = ta::runProgram({SELVANE_ANALYZE, piano432.string(), drums.string()});
     ASSERT_EQ(text.status, 0) << text.err;
-    const std::regex lines(".*piano 432\\.wav: [0-9.]+ Hz, 432, 11\\.89 s analysed, "
-                           "A4 = 43[12]\\.[0-9]{2} Hz \\(-3[12]\\.[0-9] cents\\), confidence "
-                           "[01]\\.[0-9]{2}\n.*drums\\.wav: [0-9.]+ Hz, No?432, 11\\.89 s analysed, "
-                           "no reliable tuning\n");
+    const std::regex lines(".*piano 432\\.wav: A4 = 43[12]\\.[0-9]{2} ± [0-9]\\.[0-9]{2} Hz "
+                           "\\(-3[12]\\.[0-9] c\\), 432, 11\\.89 s analysed, confidence "
+                           "[01]\\.[0-9]{2}, reference [0-9.]+ Hz\n"
+                           ".*drums\\.wav: no steady pitch, No432, 11\\.89 s analysed, "
+                           "reference [0-9.]+ Hz\n");
     EXPECT_TRUE(std::regex_match(text.out, lines)) << text.out;
 
     const auto csv = ta::runProgram({SELVANE_ANALYZE, "--csv", piano432.string(), drums.string()});
     ASSERT_EQ(csv.status, 0) << csv.err;
-    const std::regex rows("path,.*,tuning_a4_hz,tuning_cents,tuning_confidence,tuning_reliable\n"
-                          ".*piano 432\\.wav,.*,,,43[12]\\.[0-9]{2},-3[12]\\.[0-9]{2},[01]\\.[0-9]{2},true\n"
-                          ".*drums\\.wav,.*,,,,,0\\.[0-4][0-9],false\n");
+    const std::regex rows("path,.*,tuning_a4_hz,tuning_cents,tuning_confidence,tuning_reliable,"
+                          "tuning_uncertainty_cents,reference_verdict,.*\n"
+                          ".*piano 432\\.wav,.*,,,43[12]\\.[0-9]{2},-3[12]\\.[0-9]{2},[01]\\.[0-9]{2},"
+                          "true,[0-9]\\.[0-9]{2},(No)?432,false,false,,,\n"
+                          ".*drums\\.wav,.*,,,,,0\\.[0-4][0-9],false,,(No)?432,false,false,,,\n");
     EXPECT_TRUE(std::regex_match(csv.out, rows)) << csv.out;
 }
 

@@ -14,12 +14,14 @@ constexpr uint32_t kChannel = 7;
 constexpr uint32_t kTransform = 65536;
 
 // An engine that always has `waiting` bytes and hands out `frame` per
-// spectrum request, at 88,200 bytes per second.
+// spectrum request, at 88,200 bytes per second; the transforms overlapping
+// those taken are the same frame.
 struct ScriptedAudio : MeasurementAudio {
     uint32_t waiting = kTransform;
     uint32_t spectrumResult = kTransform;
     std::vector<float> frame = std::vector<float>(16384, 0.0f);
     int spectrumRequests = 0;
+    std::vector<int> overlapRequests; // quarters asked for, in order
 
     uint32_t channelGetData(uint32_t handle, void *buffer, uint32_t length) override
     {
@@ -27,6 +29,12 @@ struct ScriptedAudio : MeasurementAudio {
             return 0xFFFFFFFF;
         if (length == 0)
             return waiting;
+        for (int quarters = 1; quarters <= 3; ++quarters)
+            if (length == spectrumBeforeRequest(quarters)) {
+                overlapRequests.push_back(quarters);
+                std::memcpy(buffer, frame.data(), frame.size() * sizeof(float));
+                return kTransform;
+            }
         EXPECT_EQ(length, kSpectrumRequest);
         ++spectrumRequests;
         if (spectrumResult == kTransform)
@@ -153,7 +161,7 @@ TEST_F(Cycle, SilenceShowsNo432)
     EXPECT_TRUE(controls.badgeNo432);
     EXPECT_TRUE(controls.noLabel);
     EXPECT_FALSE(controls.badge432);
-    EXPECT_EQ(controls.toolTip, "No steady pitch was found in this audio\nReference found: 440 Hz");
+    EXPECT_EQ(controls.toolTip, "No signal: the audio is silent");
 }
 
 TEST_F(Cycle, EnergyInCell160Shows432AndClearsTheSum)
@@ -166,7 +174,7 @@ TEST_F(Cycle, EnergyInCell160Shows432AndClearsTheSum)
     EXPECT_FALSE(controls.badgeNo432);
     EXPECT_FALSE(controls.noLabel);
     // A steady line at cell 160 (215.33 Hz) is A3 of A4 = 430.66 Hz.
-    EXPECT_EQ(controls.toolTip, "A4 = 430.7 Hz, 37.1 cents below 440 Hz (confidence 100 %)\n"
+    EXPECT_EQ(controls.toolTip, "A4 = 430.66 ± 0.07 Hz, 37.1 cents below 440 Hz (confidence 100 %)\n"
                                 "Reference found: 433.3006 Hz");
     for (float cell : state.spectrumSum)
         ASSERT_EQ(cell, 0.0f);
@@ -178,7 +186,9 @@ TEST_F(Cycle, EnergyInCell160Shows432AndClearsTheSum)
     EXPECT_EQ(controls.progressText, "%");
 }
 
-TEST_F(Cycle, StopThenStartKeepsTheSum)
+// A stopped measurement is discarded: the next verdict, the reference it
+// shows and its tuning come from its own audio only.
+TEST_F(Cycle, StopDiscardsTheStoppedMeasurement)
 {
     audio.frame[160] = 1.0f;
     cycle.start();
@@ -188,35 +198,63 @@ TEST_F(Cycle, StopThenStartKeepsTheSum)
     EXPECT_EQ(state.bytesCollected, 0);
     EXPECT_EQ(controls.value, 0.0f);
     EXPECT_FALSE(controls.timerEnabled);
-    EXPECT_EQ(state.spectrumSum[160], 5.0f);
     EXPECT_EQ(controls.progressText, "18.58%"); // Stop leaves the labels
+    for (float cell : state.spectrumSum)
+        ASSERT_EQ(cell, 0.0f);
+    EXPECT_TRUE(cycle.tuningSoFar().timeline.empty());
 
-    cycle.start();
-    cycle.tick();
-    EXPECT_EQ(state.bytesCollected, 65536);
-    EXPECT_EQ(state.spectrumSum[160], 6.0f);
-}
-
-// The tuning estimate hears what the search hears: the spectra before a
-// Stop count in the next measurement, and a completed one starts afresh.
-TEST_F(Cycle, TheTuningEstimateFollowsTheSum)
-{
-    audio.frame[160] = 1.0f;
-    cycle.start();
-    for (int i = 0; i < 5; ++i)
-        cycle.tick();
-    cycle.stop();
     audio.frame[160] = 0.0f;
     state.captureSeconds = 1.0f; // two silent transforms
     cycle.start();
     measure();
-    EXPECT_EQ(controls.frequencyText, "433.3006");
-    EXPECT_EQ(controls.toolTip.substr(0, 15), "A4 = 430.7 Hz, ");
-
-    cycle.start();
-    measure();
     EXPECT_EQ(controls.frequencyText, "440");
-    EXPECT_EQ(controls.toolTip, "No steady pitch was found in this audio\nReference found: 440 Hz");
+    EXPECT_TRUE(controls.badgeNo432);
+    EXPECT_FALSE(controls.badge432);
+    EXPECT_EQ(controls.toolTip, "No signal: the audio is silent");
+}
+
+// Every transform after the first is heard with the three that overlap it
+// from the audio before it, a quarter of a transform apart, in the order
+// they were heard.
+TEST_F(Cycle, TheTuningHearsTheOverlappingTransformsToo)
+{
+    audio.frame[160] = 1.0f;
+    state.captureSeconds = 2.0f;
+    cycle.start();
+    cycle.tick();
+    EXPECT_TRUE(audio.overlapRequests.empty());
+    EXPECT_EQ(cycle.tuningSoFar().timeline.size(), 1u);
+    cycle.tick();
+    EXPECT_EQ(audio.overlapRequests, (std::vector<int>{3, 2, 1}));
+    cycle.tick();
+    EXPECT_EQ(audio.overlapRequests, (std::vector<int>{3, 2, 1, 3, 2, 1}));
+    EXPECT_FALSE(controls.timerEnabled);
+    EXPECT_EQ(controls.toolTip.substr(0, 20), "A4 = 430.66 ± 0.07 ");
+}
+
+// The verdict follows the tuning estimate, not the reference search, which
+// reads in steps of a cell and 2 to 5 cents high: a line at cell 161 (216.68
+// Hz, the A3 of A4 = 433.36 Hz) is 432 though the search reads 436.0007; one
+// at cell 159 (A4 = 427.97 Hz) is No432 though the search reads 430.6004;
+// labelFreq still shows what the search found.
+TEST_F(Cycle, TheVerdictFollowsTheTuningEstimate)
+{
+    const struct {
+        int cell;
+        bool badge432;
+        const char *reference;
+    } cases[] = {{161, true, "436.0007"}, {162, false, "438.7009"}, {159, false, "430.6004"}};
+    for (const auto &c : cases) {
+        audio.frame.assign(16384, 0.0f);
+        audio.frame[c.cell] = 1.0f;
+        state.captureSeconds = 2.0f; // three transforms: 1.5 s of steady pitch
+        cycle.start();
+        measure();
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(controls.badge432, c.badge432);
+        EXPECT_EQ(controls.badgeNo432, !c.badge432);
+        EXPECT_EQ(controls.frequencyText, c.reference);
+    }
 }
 
 TEST_F(Cycle, LoweringTheLengthCompletesAtTheNextTransform)

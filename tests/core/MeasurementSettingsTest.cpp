@@ -19,21 +19,29 @@ TEST(NumericText, Table)
         {"1.000,5", kComma, true}, {"", kDot, false},      {"   ", kDot, false},
         {"abc", kDot, false},     {"1a", kDot, false},    {"e5", kDot, false},
         {"1e", kDot, false},      {".", kDot, false},     {"-", kDot, false},
-        {"1.2.3", kDot, false},   {",5", kDot, false},    {"1,", kDot, false}};
+        {"1.2.3", kDot, false},   {",5", kDot, false},    {"1,", kDot, false},
+        // A grouping separator stands before three digits, else it is a typo
+        // of the decimal separator and no number.
+        {"12,345,678", kDot, true}, {"2,5", kDot, false}, {"2.5", kComma, false},
+        {"1,00", kDot, false},    {"1,0000", kDot, false}, {"1.000", kComma, true}};
     for (const auto &c : cases)
         EXPECT_EQ(isNumericText(c.text, c.format), c.numeric) << '"' << c.text << '"';
 }
 
 TEST(TextValue, Table)
 {
-    const struct { const char *text; double value; } cases[] = {
-        {"20", 20.0},   {" 2.5", 2.5}, {"2,5", 2.0},   {"1 2 3", 123.0}, {"-0.5", -0.5},
-        {"1e3", 1000.0}, {"1e", 1.0},   {"1e+", 1.0},   {"abc", 0.0},     {"", 0.0},
-        {"3x4", 3.0},   {".25", 0.25}, {"+7", 7.0},    {"1.5.5", 1.5},   {"2 e 2", 200.0}};
-    for (auto [text, value] : cases)
-        EXPECT_EQ(textValue(text), value) << '"' << text << '"';
-    EXPECT_TRUE(std::isinf(textValue("1e999")));
-    EXPECT_EQ(textValue("1e-999"), 0.0);
+    const struct { const char *text; const NumberFormat &format; double value; } cases[] = {
+        {"20", kDot, 20.0},     {" 2.5", kDot, 2.5},     {"1 2 3", kDot, 123.0},
+        {"-0.5", kDot, -0.5},   {"1e3", kDot, 1000.0},   {"1e", kDot, 1.0},
+        {"1e+", kDot, 1.0},     {"abc", kDot, 0.0},      {"", kDot, 0.0},
+        {"3x4", kDot, 3.0},     {".25", kDot, 0.25},     {"+7", kDot, 7.0},
+        {"1.5.5", kDot, 1.5},   {"2 e 2", kDot, 200.0},  {"1,000.5", kDot, 1000.5},
+        {"1,", kDot, 1.0},      {"2,5", kComma, 2.5},    {",25", kComma, 0.25},
+        {"1.000,5", kComma, 1000.5}, {"-1,5e1", kComma, -15.0}, {"2,5,5", kComma, 2.5}};
+    for (const auto &c : cases)
+        EXPECT_EQ(textValue(c.text, c.format), c.value) << '"' << c.text << '"';
+    EXPECT_TRUE(std::isinf(textValue("1e999", kDot)));
+    EXPECT_EQ(textValue("1e-999", kDot), 0.0);
 }
 
 TEST(CaptureSecondsField, Table)
@@ -52,11 +60,19 @@ TEST(CaptureSecondsField, Table)
     }
 }
 
-TEST(CaptureSecondsField, CommaLocaleReadsTheWholePart)
+TEST(CaptureSecondsField, CommaLocaleTakesTheDecimalComma)
 {
-    float seconds = 20.0f;
-    EXPECT_EQ(captureSecondsChanged("2,5", kComma, seconds), FieldColor::Black);
-    EXPECT_EQ(seconds, 2.0f);
+    const struct { const char *text; FieldColor color; float seconds; } cases[] = {
+        {"2,5", FieldColor::Black, 2.5f},    {"1.000", FieldColor::Black, 1000.0f},
+        {"1.000,5", FieldColor::Black, 1000.5f}, {"0,5", FieldColor::Red, 7.0f},
+        {"2.5", FieldColor::Red, 7.0f},      {"2,5,5", FieldColor::Red, 7.0f}};
+    for (auto c : cases) {
+        float seconds = 7.0f;
+        EXPECT_EQ(captureSecondsChanged(c.text, kComma, seconds), c.color) << c.text;
+        EXPECT_EQ(seconds, c.seconds) << c.text;
+    }
+    EXPECT_EQ(binLevelScaleChanged("0,11", kComma), FieldColor::Black);
+    EXPECT_EQ(binLevelScaleChanged("0,1", kComma), FieldColor::Red);
 }
 
 TEST(CaptureSecondsField, EachKeystrokeCounts)

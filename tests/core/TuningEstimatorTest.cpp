@@ -22,8 +22,8 @@ using testing::vibratoMelody;
 
 constexpr double kRate = 44100.0;
 
-// The estimate of 44,100 Hz samples, fed as the measurement feeds it: one
-// frame per whole transform, or one zero-padded frame for less.
+// The estimate of 44,100 Hz samples, fed as the measurements feed it: a
+// frame every quarter of a transform, or one zero-padded frame for less.
 TuningEstimate estimateOf(std::vector<int16_t> samples)
 {
     if (samples.size() < static_cast<size_t>(kTransformSamples))
@@ -31,9 +31,10 @@ TuningEstimate estimateOf(std::vector<int16_t> samples)
     SpectrumTransform transform;
     auto frame = std::make_unique<SpectrumCells>();
     TuningEstimator estimator;
-    for (size_t start = 0; start + kTransformSamples <= samples.size(); start += kTransformSamples) {
+    for (size_t start = 0; start + kTransformSamples <= samples.size();
+         start += kTransformSamples / 4) {
         transform.compute(samples.data() + start, frame->data());
-        estimator.addFrame(*frame, kRate);
+        estimator.addFrame(*frame, kRate, start / kRate);
     }
     return estimator.estimate();
 }
@@ -65,16 +66,40 @@ const NamedPiece kPieces[] = {
 
 const double kTunings[] = {424.2, 427.0, 430.0, 432.0, 434.5, 437.0, 440.0, 443.0, 446.0, 449.0};
 
-TEST(TuningEstimate, MusicAtKnownTuningsWithinOneCent)
+// Cents apart on the circle of one semitone: an estimate of a piece tuned
+// next to the fold at 449.2 Hz may come out a semitone lower.
+double circularCents(double a, double b)
 {
-    for (const auto &piece : kPieces)
-        for (double a4 : kTunings) {
-            const TuningEstimate estimate = estimateOf(piece.make(a4, 12.0, 1.0));
-            SCOPED_TRACE(std::string(piece.name) + " at " + std::to_string(a4) + " Hz");
-            EXPECT_TRUE(estimate.reliable);
-            EXPECT_NEAR(estimate.cents, centsFrom440(a4), 1.0);
-        }
+    return std::remainder(a - b, 100.0);
 }
+
+void PrintTo(const NamedPiece &piece, std::ostream *out) { *out << piece.name; }
+
+// One test per piece, so that they run in parallel.
+class KnownTunings : public ::testing::TestWithParam<NamedPiece> {};
+
+TEST_P(KnownTunings, WithinOneCentAndStillWhenStartedLater)
+{
+    const NamedPiece &piece = GetParam();
+    for (double a4 : kTunings) {
+        const std::vector<int16_t> samples = piece.make(a4, 12.0, 1.0);
+        const TuningEstimate estimate = estimateOf(samples);
+        SCOPED_TRACE(std::string(piece.name) + " at " + std::to_string(a4) + " Hz");
+        EXPECT_TRUE(estimate.reliable);
+        EXPECT_NEAR(circularCents(estimate.cents, centsFrom440(a4)), 0.0, 1.0);
+        EXPECT_FALSE(estimate.change);
+        // The transforms cut the music elsewhere: the figure hardly moves.
+        const TuningEstimate later = estimateOf({samples.begin() + 13230, samples.end()}); // 0.3 s
+        EXPECT_NEAR(circularCents(later.cents, estimate.cents), 0.0, 0.3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, KnownTunings, ::testing::ValuesIn(kPieces),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST(TuningEstimate, PureSinesWithinHalfACent)
 {
@@ -134,6 +159,89 @@ TEST(TuningEstimate, FoldsIntoOneSemitoneFrom424Hz)
         EXPECT_LT(estimate.a4Hz, kLowestA4 * std::exp2(1.0 / 12.0));
         EXPECT_NEAR(estimate.cents, centsFrom440(estimate.a4Hz), 1e-9);
     }
+}
+
+// The uncertainty is the spread of the estimate over stretches of the
+// audio: music made of one tuning gets a narrow one, a tuning that wanders
+// (notes detuned at random by up to ±15 cents) a wider one that still holds
+// the truth.
+TEST(TuningEstimate, UncertaintyIsNarrowForSteadyMusicAndHoldsTheTruthWhenItWanders)
+{
+    const TuningEstimate steady = estimateOf(pianoPiece(432.0, 20.0));
+    ASSERT_TRUE(steady.reliable);
+    EXPECT_LT(steady.uncertaintyCents, 0.75);
+    EXPECT_LE(std::abs(circularCents(steady.cents, centsFrom440(432.0))), steady.uncertaintyCents);
+
+    const TuningEstimate wandering = estimateOf(testing::detunedMelody(432.0, 20.0, 15.0));
+    ASSERT_TRUE(wandering.reliable);
+    EXPECT_GT(wandering.uncertaintyCents, steady.uncertaintyCents);
+    EXPECT_LE(std::abs(circularCents(wandering.cents, centsFrom440(432.0))),
+              wandering.uncertaintyCents);
+}
+
+// 20 s at 440 Hz, then 20 s at 432 Hz: the change is told, with both
+// tunings and when it happens; the estimate is the larger part's.
+TEST(TuningEstimate, ATuningThatChangesIsToldNotAveraged)
+{
+    std::vector<int16_t> samples = pianoPiece(440.0, 20.0);
+    const std::vector<int16_t> second = chordPiece(432.0, 25.0);
+    samples.insert(samples.end(), second.begin(), second.end());
+    const TuningEstimate estimate = estimateOf(samples);
+    ASSERT_TRUE(estimate.reliable);
+    ASSERT_TRUE(estimate.change);
+    EXPECT_NEAR(estimate.change->fromA4Hz, 440.0, 0.3);
+    EXPECT_NEAR(estimate.change->toA4Hz, 432.0, 0.3);
+    EXPECT_NEAR(estimate.change->atSeconds, 20.0, 2.5);
+    EXPECT_NEAR(estimate.a4Hz, 432.0, 0.3);
+}
+
+// What a picture of the tuning shows: the pitches' deviations pile up in
+// the bin of the tuning, and the timeline's stretches of 10 s, 5 s apart,
+// follow a change; silence is told as such.
+TEST(TuningDetails, HistogramAndTimelineShowWhereThePitchesSit)
+{
+    std::vector<int16_t> samples = pianoPiece(440.0, 20.0);
+    const std::vector<int16_t> second = pianoPiece(432.0, 20.0);
+    samples.insert(samples.end(), second.begin(), second.end());
+    SpectrumTransform transform;
+    auto frame = std::make_unique<SpectrumCells>();
+    TuningEstimator estimator;
+    for (size_t start = 0; start + kTransformSamples <= samples.size();
+         start += kTransformSamples / 4) {
+        transform.compute(samples.data() + start, frame->data());
+        estimator.addFrame(*frame, kRate, start / kRate);
+    }
+    const TuningDetails details = estimator.details();
+    EXPECT_NEAR(details.secondsAnalysed, 40.0, 0.8);
+
+    const auto &bins = details.deviationHistogram;
+    const auto peak = std::max_element(bins.begin(), bins.end()) - bins.begin();
+    const auto peakCents = kLowestDeviationCents + static_cast<double>(peak);
+    EXPECT_TRUE(peakCents == 0.0 || peakCents == -32.0) << peakCents; // 440 Hz, or 432 Hz (-31.77)
+    EXPECT_GT(bins[50], 20.0 * bins[50 + 15]); // nothing between the two tunings
+    EXPECT_GT(bins[18], 20.0 * bins[50 + 15]);
+
+    ASSERT_EQ(details.timeline.size(), 7u); // 0-10, 5-15, ... 30-40
+    for (const auto &stretch : details.timeline) {
+        SCOPED_TRACE(stretch.startSeconds);
+        EXPECT_NEAR(stretch.endSeconds - stretch.startSeconds, 10.0, 0.8);
+        ASSERT_TRUE(stretch.tuning.reliable);
+        if (stretch.endSeconds <= 20.5) {
+            EXPECT_NEAR(stretch.tuning.a4Hz, 440.0, 0.3);
+        }
+        if (stretch.startSeconds >= 19.5) {
+            EXPECT_NEAR(stretch.tuning.a4Hz, 432.0, 0.3);
+        }
+    }
+
+    estimator.forgetBefore(25.0); // a window sliding along a stream
+    EXPECT_NEAR(estimator.estimate().a4Hz, 432.0, 0.3);
+    EXPECT_FALSE(estimator.estimate().change);
+
+    estimator.clear();
+    EXPECT_TRUE(estimator.details().timeline.empty());
+    EXPECT_TRUE(estimateOf(std::vector<int16_t>(5 * 44100, 0)).noSignal);
+    EXPECT_FALSE(estimateOf(testing::drumLoop(6.0)).noSignal);
 }
 
 TEST(TuningEstimate, SlowingBy432Over440MovesTheEstimateBy31Point77Cents)
@@ -200,7 +308,7 @@ TEST(TuningEstimate, AnyRateStaysInsideTheFrame)
     for (double rate : {0.0, -44100.0, std::nan(""), 1.0, 8000.0, 192000.0, 1e12}) {
         TuningEstimator estimator;
         for (int i = 0; i < 3; ++i)
-            estimator.addFrame(*frame, rate);
+            estimator.addFrame(*frame, rate, i);
         const TuningEstimate estimate = estimator.estimate();
         SCOPED_TRACE(rate);
         if (!(rate > 0.0)) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "EngineTestSupport.h"
@@ -64,18 +65,21 @@ TEST_F(EngineDevices, ASourceThatGoesAwayKeepsItsNumberButIsNotEnabled)
     const std::optional<uint32_t> module = server.loadModule(
         "module-sine-source", "source_name=extra rate=44100 frequency=1000");
     ASSERT_TRUE(module) << server.error();
+    ASSERT_TRUE(eventually([] { return deviceNumber("extra") >= 0; }));
     const int extra = deviceNumber("extra");
     ASSERT_EQ(extra, 3);
 
     ASSERT_TRUE(server.pactl({"unload-module", std::to_string(*module)})) << server.error();
     DeviceInfo info{};
-    ASSERT_TRUE(BASS_RecordGetDeviceInfo(extra, &info));
+    ASSERT_TRUE(
+        eventually([&] { return BASS_RecordGetDeviceInfo(extra, &info) && info.flags == 0; }));
     EXPECT_STREQ(info.driver, "extra");
-    EXPECT_EQ(info.flags, 0u);
     EXPECT_EQ(BASS_RecordInit(extra), 0);
     EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_DEVICE);
+    EXPECT_STREQ(BASS_ErrorGetText(), "the recording device is not available");
 
     ASSERT_TRUE(server.loadModule("module-sine-source", "source_name=extra rate=44100"));
+    ASSERT_TRUE(eventually([] { return deviceNumber("extra") >= 0; }));
     EXPECT_EQ(deviceNumber("extra"), extra) << "found again under its old number";
     EXPECT_EQ(listDevices().size(), 4u);
 }
@@ -132,47 +136,56 @@ TEST_F(EngineDevices, ASourceWithoutPortsHasNoInputs)
     EXPECT_NE(BASS_RecordStart(kRate, 1, 0, nullptr, nullptr), 0u);
 }
 
+// Waits (bounded) until `done` holds.
+bool eventually(const std::function<bool()> &done)
+{
+    for (int waited = 0; waited < 3000 && !done(); waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
 // Waits (bounded) until the change count moves past `seen`.
 bool changesPast(uint32_t seen)
 {
-    for (int waited = 0; waited < 3000; waited += 10) {
-        if (BASS_RecordDeviceChanges() != seen)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return eventually([seen] { return BASS_RecordDeviceChanges() != seen; });
 }
 
-// The count moves with what the server announces, and only with that.
+// The listed flags of the source `driver`; 0 also when it is not listed.
+uint32_t flagsOf(const std::string &driver)
+{
+    DeviceInfo info{};
+    const int device = deviceNumber(driver);
+    return device >= 0 && BASS_RecordGetDeviceInfo(device, &info) ? info.flags : 0u;
+}
+
+// The count moves with what the server announces, and only with that. The
+// server's events reach the engine in the order it sent them, so once the
+// list shows what one event brought, the events before it have been seen.
 TEST_F(EngineDevices, TheChangeCountFollowsSourcesAndTheDefault)
 {
     listDevices(); // connected
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     uint32_t seen = BASS_RecordDeviceChanges();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(BASS_RecordDeviceChanges(), seen) << "nothing happened";
-
     ASSERT_TRUE(server.pactl({"set-source-volume", "sine432", "50%"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(BASS_RecordDeviceChanges(), seen) << "a volume change leaves the list as it is";
-
     const auto module = server.loadModule("module-sine-source", "source_name=mic rate=44100");
     ASSERT_TRUE(module) << server.error();
-    ASSERT_TRUE(changesPast(seen)) << "a new source";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(eventually([] { return flagsOf("mic") != 0; })) << "a new source";
+    EXPECT_EQ(BASS_RecordDeviceChanges(), seen + 1)
+        << "the new source counts; a volume change leaves the list as it is";
+
     seen = BASS_RecordDeviceChanges();
     ASSERT_TRUE(server.setDefaultSource("mic"));
     ASSERT_TRUE(changesPast(seen)) << "a new default";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(eventually([] { return flagsOf("mic") & ENGINE_DEVICE_DEFAULT; }));
     seen = BASS_RecordDeviceChanges();
     ASSERT_TRUE(server.pactl({"unload-module", std::to_string(*module)}));
     ASSERT_TRUE(changesPast(seen)) << "a source gone";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(eventually([] { return flagsOf("mic") == 0; }));
 
     seen = BASS_RecordDeviceChanges();
     server.kill();
     ASSERT_TRUE(changesPast(seen)) << "the server lost";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    DeviceInfo info{};
+    ASSERT_TRUE(eventually([&] { return BASS_RecordGetDeviceInfo(0, &info) == 0; }));
     seen = BASS_RecordDeviceChanges();
     PulseServer next({"module-sine-source source_name=usb rate=44100"});
     ASSERT_TRUE(next.running()) << next.error();

@@ -1,10 +1,11 @@
-// A sound server that dies or hangs: calls fail with a code, nothing
-// crashes or waits without end, and the engine recovers once a server is back.
+// A sound server that dies or hangs: no call waits for it, calls fail with a
+// code and words, a hung server leaves the engine answering from what the
+// server said last, and the engine goes on once a server answers again.
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
+#include <string>
 
 #include "EngineTestSupport.h"
 #include "PulseServer.h"
@@ -16,16 +17,9 @@ using namespace std::chrono_literals;
 
 const std::vector<std::string> kSine = {"module-sine-source source_name=sine rate=44100"};
 
-// Polls (bounded) until the bytes-waiting query fails.
-bool waitUntilChannelFails(uint32_t handle)
+bool startsWith(const char *text, const std::string &start)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (BASS_ChannelGetData(handle, nullptr, 0) != ENGINE_DATA_FAILED)
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        else
-            std::this_thread::sleep_for(10ms);
-    return true;
+    return text && std::string(text).rfind(start, 0) == 0;
 }
 
 TEST(EngineServerLoss, AServerThatDiesMidRecordingFailsCallsAndANewOneWorks)
@@ -37,17 +31,23 @@ TEST(EngineServerLoss, AServerThatDiesMidRecordingFailsCallsAndANewOneWorks)
     ASSERT_GE(waitForBytes(handle, 8820), 8820u);
 
     first->kill();
-    ASSERT_TRUE(waitUntilChannelFails(handle));
+    ASSERT_TRUE(
+        eventually([&] { return BASS_ChannelGetData(handle, nullptr, 0) == ENGINE_DATA_FAILED; }));
     EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_SERVER);
+    EXPECT_TRUE(startsWith(BASS_ErrorGetText(), "the sound server went away"))
+        << BASS_ErrorGetText();
     std::vector<float> spectrum = sentinelSpectrum();
     float level = 0.0f;
     EXPECT_EQ(BASS_ChannelGetData(handle, spectrum.data(), ENGINE_DATA_SPECTRUM),
               ENGINE_DATA_FAILED);
     EXPECT_EQ(BASS_ChannelGetLevelEx(handle, &level, 0.1f, 17), 0);
     EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_SERVER);
+    EXPECT_EQ(BASS_ChannelIsActive(handle), ENGINE_ACTIVE_STOPPED);
     DeviceInfo info{};
     EXPECT_EQ(BASS_RecordGetDeviceInfo(0, &info), 0);
     EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_SERVER);
+    EXPECT_TRUE(startsWith(BASS_ErrorGetText(), "the sound server cannot be reached: "))
+        << "with the server's own words: " << BASS_ErrorGetText();
     EXPECT_EQ(BASS_RecordFree(), 1);
     EXPECT_EQ(BASS_RecordInit(0), 0);
     EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_SERVER);
@@ -55,6 +55,7 @@ TEST(EngineServerLoss, AServerThatDiesMidRecordingFailsCallsAndANewOneWorks)
 
     PulseServer second(kSine);
     ASSERT_TRUE(second.running()) << second.error();
+    ASSERT_TRUE(eventually([] { return deviceNumber("sine") >= 0; })) << "reconnected on its own";
     const uint32_t again = openAndStart("sine");
     ASSERT_NE(again, 0u) << BASS_ErrorGetCode();
     EXPECT_GE(waitForBytes(again, ENGINE_SPECTRUM_BYTES), ENGINE_SPECTRUM_BYTES);
@@ -63,24 +64,67 @@ TEST(EngineServerLoss, AServerThatDiesMidRecordingFailsCallsAndANewOneWorks)
     BASS_RecordFree();
 }
 
-TEST(EngineServerLoss, AHungServerTimesOutAndAnswersAgainOnceItGoesOn)
+// Every request to a stopped server would go unanswered, so each call that
+// succeeds here was answered from the engine's own listing.
+TEST(EngineServerLoss, AHungServerIsAnsweredFromWhatItSaidLast)
 {
-    PulseServer server(kSine);
+    PulseServer server({"module-sine-source source_name=low rate=44100 frequency=432",
+                        "module-sine-source source_name=high rate=44100 frequency=440"});
     ASSERT_TRUE(server.running()) << server.error();
-    ASSERT_GE(deviceNumber("sine"), 0) << "connected before the server hangs";
+    const int high = deviceNumber("high");
+    ASSERT_GE(high, 0) << "listed before the server hangs";
 
     server.suspend();
+    EXPECT_EQ(deviceNumber("low"), high - 1);
     DeviceInfo info{};
-    EXPECT_EQ(BASS_RecordGetDeviceInfo(0, &info), 0);
-    EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_TIMEOUT);
-    EXPECT_EQ(BASS_RecordInit(0), 0);
-    EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_TIMEOUT);
+    ASSERT_EQ(BASS_RecordGetDeviceInfo(high, &info), 1) << BASS_ErrorGetText();
+    EXPECT_STREQ(info.driver, "high");
+    EXPECT_NE(info.flags & ENGINE_DEVICE_ENABLED, 0u);
+    ASSERT_EQ(BASS_RecordInit(high), 1) << BASS_ErrorGetText();
+    EXPECT_EQ(BASS_RecordGetInputName(0), nullptr) << "no ports";
+    EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_PARAMETER);
+    const uint32_t handle = BASS_RecordStart(kRate, 1, 0, nullptr, nullptr);
+    ASSERT_NE(handle, 0u) << BASS_ErrorGetText();
+    ChannelInfo channel{};
+    EXPECT_EQ(BASS_ChannelGetInfo(handle, &channel), 1);
+    EXPECT_TRUE(eventually([&] { return BASS_ChannelIsActive(handle) == ENGINE_ACTIVE_STALLED; }))
+        << "no audio arrives, and the server does not answer";
 
     server.resume();
-    EXPECT_EQ(BASS_RecordGetDeviceInfo(0, &info), 1) << BASS_ErrorGetCode();
+    EXPECT_GE(waitForBytes(handle, ENGINE_SPECTRUM_BYTES), ENGINE_SPECTRUM_BYTES)
+        << "the recording asked for while the server hung goes on";
+    EXPECT_EQ(BASS_ChannelIsActive(handle), ENGINE_ACTIVE_RECORDING);
+    BASS_RecordFree();
 }
 
-TEST(EngineServerLoss, ConnectingToAHungServerTimesOut)
+// The sine source delivers 2-second blocks: the pauses between them are no
+// stall. A server that hangs mid-recording stalls it until it goes on.
+TEST(EngineServerLoss, ARecordingStallsWhileItsServerHangs)
+{
+    PulseServer server(kSine);
+    ASSERT_TRUE(server.running()) << server.error();
+    const uint32_t handle = openAndStart("sine");
+    ASSERT_NE(handle, 0u);
+    constexpr uint32_t kTwoBlocks = 2 * 2 * 88200;
+    bool everStalled = false;
+    ASSERT_TRUE(eventually([&] {
+        everStalled |= BASS_ChannelIsActive(handle) != ENGINE_ACTIVE_RECORDING;
+        return BASS_ChannelGetData(handle, nullptr, 0) >= kTwoBlocks;
+    }, 10s));
+    EXPECT_FALSE(everStalled);
+
+    server.suspend();
+    EXPECT_TRUE(eventually([&] { return BASS_ChannelIsActive(handle) == ENGINE_ACTIVE_STALLED; }));
+    server.resume();
+    EXPECT_TRUE(
+        eventually([&] { return BASS_ChannelIsActive(handle) == ENGINE_ACTIVE_RECORDING; }));
+    BASS_RecordFree();
+}
+
+// The first call of the process waits (bounded) for the server's first
+// answer; later calls do not, and the connection completes once the server
+// goes on.
+TEST(EngineServerLoss, AServerThatHangsBeforeItAnswersIsReachedOnceItGoesOn)
 {
     PulseServer server(kSine);
     ASSERT_TRUE(server.running()) << server.error();
@@ -88,8 +132,12 @@ TEST(EngineServerLoss, ConnectingToAHungServerTimesOut)
     DeviceInfo info{};
     EXPECT_EQ(BASS_RecordGetDeviceInfo(0, &info), 0);
     EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_TIMEOUT);
+    EXPECT_STREQ(BASS_ErrorGetText(), "the sound server does not answer");
+    EXPECT_EQ(BASS_RecordInit(0), 0);
+    EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_TIMEOUT);
     server.resume();
-    EXPECT_EQ(BASS_RecordGetDeviceInfo(0, &info), 1) << BASS_ErrorGetCode();
+    EXPECT_TRUE(eventually([&] { return BASS_RecordGetDeviceInfo(0, &info) == 1; }))
+        << BASS_ErrorGetText();
 }
 
 } // namespace

@@ -21,7 +21,8 @@ int deviceNumber(const std::string &driver)
 
 uint32_t openAndStart(const std::string &driver)
 {
-    const int device = deviceNumber(driver);
+    int device = -1;
+    eventually([&] { return (device = deviceNumber(driver)) >= 0; });
     if (device < 0 || !BASS_RecordInit(device))
         return 0;
     return BASS_RecordStart(kRate, 1, 0, nullptr, nullptr);
@@ -46,6 +47,17 @@ float waitForLevel(uint32_t handle, float level, std::chrono::milliseconds limit
            Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return current;
+}
+
+bool eventually(const std::function<bool()> &done, std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 std::vector<float> sentinelSpectrum() { return std::vector<float>(kSpectrumCells, kSentinel); }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@ constexpr int kSpectrumCells = 16385;   // the caller's array, one cell past the
 // Device number of the source whose server name is `driver`, or -1.
 int deviceNumber(const std::string &driver);
 
-// Opens the device of `driver` and starts a 44,100 Hz mono recording; the
-// handle, or 0.
+// Opens the device of `driver`, once the engine lists it, and starts a
+// 44,100 Hz mono recording; the handle, or 0.
 uint32_t openAndStart(const std::string &driver);
 
 // Polls (bounded) until at least `bytes` wait; returns the bytes waiting,
@@ -30,6 +31,11 @@ uint32_t waitForBytes(uint32_t handle, uint32_t bytes,
 // Polls (bounded) until the level reaches `level`; returns the last level.
 float waitForLevel(uint32_t handle, float level,
                    std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// Polls (bounded) until `done` holds; whether it came to hold. The engine
+// learns of the server's changes from its events, a moment after they happen.
+bool eventually(const std::function<bool()> &done,
+                std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 // A spectrum array with a sentinel in every cell.
 std::vector<float> sentinelSpectrum();

@@ -92,6 +92,27 @@ TEST(RecordingBuffer, NewestIgnoresWhatWasTakenAndTakesNothing)
     EXPECT_EQ(buffer.copyNewest(more.data(), 20), 6u) << "only what was recorded";
 }
 
+// The transforms overlapping those taken come from audio already taken,
+// while the ring still holds it, and never from audio not yet taken.
+TEST(RecordingBuffer, CopiesTakenAudioWhileTheRingHoldsIt)
+{
+    RecordingBuffer buffer(16);
+    std::vector<int16_t> out(4, -1);
+    buffer.write(ramp(0, 12).data(), 12);
+    EXPECT_FALSE(buffer.copyTaken(out.data(), 4, 0)); // nothing taken yet
+    ASSERT_TRUE(buffer.take(out.data(), 8));
+    ASSERT_TRUE(buffer.copyTaken(out.data(), 4, 2));
+    EXPECT_EQ(out, ramp(2, 4));
+    EXPECT_FALSE(buffer.copyTaken(out.data(), 4, 5)); // would start before the first sample
+    EXPECT_EQ(buffer.waiting(), 4u);                  // took nothing
+
+    buffer.write(ramp(12, 10).data(), 10); // overwrites samples 0..5
+    EXPECT_FALSE(buffer.copyTaken(out.data(), 4, 0)); // 4..7, of which 4 and 5 are gone
+    std::vector<int16_t> two(2);
+    ASSERT_TRUE(buffer.copyTaken(two.data(), 2, 0));
+    EXPECT_EQ(two, ramp(6, 2));
+}
+
 TEST(RecordingBuffer, WriterAndReaderThreadsSeeEverySampleInOrder)
 {
     // Run under ThreadSanitizer, this also shows the two sides are race-free.

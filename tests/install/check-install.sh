@@ -31,6 +31,15 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/selvane" --hel
 for program in selvane-analyze selvane-retune; do
   "$prefix/bin/$program" --version | grep -q "^$program " || fail "$program --version"
 done
+# Every help fits an 80-column terminal, counted in characters.
+(
+  export LC_ALL=C.UTF-8
+  for program in selvane selvane-analyze selvane-retune; do
+    while IFS= read -r line; do
+      ((${#line} < 80)) || fail "$program --help has a line of ${#line} characters: $line"
+    done < <(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" --help)
+  done
+)
 
 # Desktop integration: one desktop entry and metainfo under the same
 # reverse-DNS id, valid, with icons named after it at every size.

@@ -121,16 +121,16 @@ TEST_F(Selection, FailuresReportTheirCodeAndStop)
         float binWidth;
         int meterInterval;
     };
+    const std::string init = "BASS_Init error 23\nWhat went wrong.";
+    const std::string negative = "BASS_Init error -1\nWhat went wrong.";
+    const std::string start = "BASS_RecordStart error 3\nWhat went wrong.";
+    const std::string info = "BASS_ChannelGetInfo error 5\nWhat went wrong.";
     const Case cases[] = {
-        {"init fails", false, 23, false, false,
-         {"BASS_Init error 23", "BASS_Init error 23"}, 0, 0.0f, 0},
+        {"init fails", false, 23, false, false, {init, init}, 0, 0.0f, 0},
         {"already open counts as success", false, 14, false, false, {}, 101, 2.6914861f, 100},
-        {"negative code", false, -1, false, false,
-         {"BASS_Init error -1", "BASS_Init error -1"}, 0, 0.0f, 0},
-        {"start fails", true, 0, true, false,
-         {"BASS_RecordStart error 3", "BASS_RecordStart error 3"}, 0, 0.0f, 0},
-        {"info fails", true, 0, false, true,
-         {"BASS_ChannelGetInfo error 5", "BASS_ChannelGetInfo error 5"}, 101, 0.0f, 0}};
+        {"negative code", false, -1, false, false, {negative, negative}, 0, 0.0f, 0},
+        {"start fails", true, 0, true, false, {start, start}, 0, 0.0f, 0},
+        {"info fails", true, 0, false, true, {info, info}, 101, 0.0f, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedEngine engine;
@@ -150,6 +150,27 @@ TEST_F(Selection, FailuresReportTheirCodeAndStop)
         EXPECT_EQ(controls.meterInterval, c.meterInterval);
         // Inputs are listed once the device is open, whatever follows.
         EXPECT_EQ(controls.inputs.size(), c.opens || c.initError == 14 ? 1u : 0u);
+    }
+}
+
+// Below the operation and the code, the engine's words for what happened,
+// with the sound server's own explanation, as a sentence.
+TEST_F(Selection, AReportSaysWhatHappenedInWords)
+{
+    engine.devices = {{"Mic", kDefault, false}};
+    const struct {
+        const char *words, *report;
+    } cases[] = {
+        {"the sound server refused the request: Access denied",
+         "BASS_Init error 23\nThe sound server refused the request: Access denied."},
+        {"", "BASS_Init error 23"}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.words);
+        engine.errorText = c.words;
+        controls.reports.clear();
+        selection.enumerateDevices();
+        ASSERT_EQ(controls.reports.size(), 1u);
+        EXPECT_EQ(controls.reports[0], c.report);
     }
 }
 
@@ -225,7 +246,7 @@ TEST_F(Selection, InputSwitchFailures)
     controls.selectInput(0); // switching on fails: nothing else is touched
     selection.inputSwitch();
     EXPECT_EQ(engine.calls, (Calls{"SetInput 0 on"}));
-    EXPECT_EQ(controls.reports, (Calls{"BASS_RecordSetInput error 20"}));
+    EXPECT_EQ(controls.reports, (Calls{"BASS_RecordSetInput error 20\nWhat went wrong."}));
 
     engine.calls.clear();
     controls.reports.clear();
@@ -302,14 +323,16 @@ TEST_F(Following, ARecordingThatEndsOnItsOwnIsLostAndSaidSo)
         int error;
         const char *reason;
     };
-    for (const Case &c : {Case{"server", 2, "the sound server went away (error 2)"},
-                          Case{"device", 4, "the recording device went away (error 4)"}}) {
+    for (const Case &c :
+         {Case{"server", 2, "the sound server went away: Connection terminated (error 2)"},
+          Case{"device", 4, "the recording device went away: No such entity (error 4)"}}) {
         SCOPED_TRACE(c.name);
         controls.clearDevices();
         SetUp();
         controls.losses.clear();
         engine.liveChannel = 0;
         engine.lossError = c.error;
+        engine.errorText = std::string(c.reason).substr(0, std::string(c.reason).find(" (error"));
         selection.followDevices();
         ASSERT_EQ(controls.losses.size(), 1u);
         EXPECT_NE(controls.losses[0].find(c.reason), std::string::npos) << controls.losses[0];
@@ -321,6 +344,26 @@ TEST_F(Following, ARecordingThatEndsOnItsOwnIsLostAndSaidSo)
         selection.followDevices();
         EXPECT_EQ(controls.losses.size(), 1u) << "told once";
     }
+}
+
+// A recording that gets no audio because the server hangs keeps its
+// device; the hint says why nothing moves until audio arrives again.
+TEST_F(Following, AStalledRecordingIsSaidSoUntilAudioArrives)
+{
+    const uint32_t channel = state.recordChannel;
+    engine.stalled = true;
+    for (int tick = 0; tick < 2; ++tick) {
+        selection.followDevices();
+        EXPECT_TRUE(controls.hintVisible);
+        EXPECT_EQ(controls.hintText, "No audio: the sound server does not answer");
+    }
+    engine.stalled = false;
+    selection.followDevices();
+    EXPECT_FALSE(controls.hintVisible);
+    EXPECT_TRUE(controls.losses.empty());
+    EXPECT_EQ(state.recordChannel, channel);
+    EXPECT_EQ(controls.deviceSelection, 1);
+    EXPECT_TRUE(engine.calls.empty());
 }
 
 TEST_F(Following, AClosedChannelIsNotALoss)

@@ -34,7 +34,12 @@ protected:
         e.result.verdict432 = a4 < 435.0;
         e.result.transforms = 27;
         e.result.secondsAnalysed = 20.062;
-        e.result.tuning = {reliable, a4, 1200.0 * std::log2(a4 / 440.0), 0.83};
+        e.result.referenceVerdict432 = true;
+        e.result.tuning.reliable = reliable;
+        e.result.tuning.a4Hz = a4;
+        e.result.tuning.cents = 1200.0 * std::log2(a4 / 440.0);
+        e.result.tuning.confidence = 0.83;
+        e.result.tuning.uncertaintyCents = 0.4;
         e.result.source = {44100, 2, std::optional(181.5)};
         return e;
     }
@@ -60,7 +65,9 @@ protected:
 TEST_F(HistoryFileTest, EntriesComeBackAsTheyWereNewestLast)
 {
     HistoryFile history(path);
-    ASSERT_FALSE(history.append({entry("Monitor of Built-in Audio", 432.07)}));
+    HistoryEntry changing = entry("Monitor of Built-in Audio", 432.07);
+    changing.result.tuning.change = TuningChange{440.0, 432.07, 61.5};
+    ASSERT_FALSE(history.append({changing}));
     ASSERT_FALSE(history.append({entry("/music/a, \"b\".flac", 441.2), entry("/music/c.ogg", 0, false)}));
 
     const HistoryLoad loaded = HistoryFile(path).load();
@@ -75,6 +82,13 @@ TEST_F(HistoryFileTest, EntriesComeBackAsTheyWereNewestLast)
     EXPECT_TRUE(first.result.verdict432);
     EXPECT_EQ(first.result.tuning.a4Hz, 432.07);
     EXPECT_EQ(first.result.tuning.confidence, 0.83);
+    EXPECT_EQ(first.result.tuning.uncertaintyCents, 0.4);
+    EXPECT_TRUE(first.result.referenceVerdict432);
+    EXPECT_FALSE(first.result.tuning.noSignal);
+    ASSERT_TRUE(first.result.tuning.change);
+    EXPECT_EQ(first.result.tuning.change->fromA4Hz, 440.0);
+    EXPECT_EQ(first.result.tuning.change->atSeconds, 61.5);
+    EXPECT_FALSE(loaded.entries[1].result.tuning.change);
     EXPECT_EQ(first.result.transforms, 27);
     EXPECT_EQ(first.result.secondsAnalysed, 20.062);
     EXPECT_EQ(first.result.source.durationSeconds, std::optional(181.5));

@@ -85,5 +85,24 @@ TEST_F(Meters, FailedReadLeavesBothMeters)
     EXPECT_EQ(controls.y2, before.y2);
 }
 
+// The buffer's newest audio is old while none arrives: the meters rest
+// rather than stand frozen on it, and move again once audio comes.
+TEST_F(Meters, AStalledChannelRestsBothMeters)
+{
+    meters.layOut();
+    engine.liveChannel = 101;
+    engine.level = 0.8f;
+    meters.tick(101);
+    engine.stalled = true;
+    engine.calls.clear();
+    meters.tick(101);
+    EXPECT_EQ(controls.coverLeft, 0);
+    EXPECT_NEAR(controls.x1, 2355 - 2008.6f, 0.1);
+    EXPECT_TRUE(engine.calls.empty()) << "no level is read";
+    engine.stalled = false;
+    meters.tick(101);
+    EXPECT_FLOAT_EQ(controls.coverLeft, 4530 * 0.8f);
+}
+
 } // namespace
 } // namespace selvane

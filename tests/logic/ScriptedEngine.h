@@ -37,6 +37,8 @@ struct ScriptedEngine : RecordingEngine {
     uint32_t deviceChanges = 0;
     uint32_t liveChannel = 0; // the channel whose query succeeds; 0 = none
     int lossError = 2;        // the code a query of another channel fails with
+    bool stalled = false;     // the live channel gets no audio and the server hangs
+    std::string errorText = "what went wrong";
 
     int recordGetDeviceInfo(uint32_t device, DeviceInfo *info) override
     {
@@ -104,6 +106,14 @@ struct ScriptedEngine : RecordingEngine {
         return 1;
     }
     int errorGetCode() override { return lastError; }
+    const char *errorGetText() override { return errorText.c_str(); }
+    uint32_t channelIsActive(uint32_t handle) override
+    {
+        if (handle != 0 && handle == liveChannel)
+            return stalled ? 2 : 1;
+        lastError = lossError;
+        return 0;
+    }
     uint32_t recordDeviceChanges() override { return deviceChanges; }
     uint32_t channelGetData(uint32_t handle, void *, uint32_t) override
     {

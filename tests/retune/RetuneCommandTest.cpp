@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 using namespace selvane;
@@ -76,9 +77,11 @@ TEST(RetuneCommand, JsonLinesForResultsAndFailures)
     EXPECT_EQ(result["from"], "given");
     EXPECT_DOUBLE_EQ(result["from_hz"].get<double>(), 438.5);
     EXPECT_DOUBLE_EQ(result["to_hz"].get<double>(), 432.0);
-    EXPECT_NEAR(result["shift_cents"].get<double>(), -25.85, 0.01);
+    EXPECT_EQ(result["shift_cents"].get<double>(), -25.85);
     EXPECT_EQ(result["written"], true);
     EXPECT_TRUE(result["output_tuning"].contains("reliable"));
+    // Measured figures come to two decimals, as selvane-analyze gives them.
+    EXPECT_FALSE(std::regex_search(first, std::regex(R"(:-?[0-9]+\.[0-9]{3,}[,}])"))) << first;
 
     const auto failure = nlohmann::json::parse(second);
     EXPECT_EQ(failure["path"], missing.string());

@@ -152,6 +152,20 @@ std::vector<int16_t> vibratoMelody(double a4, double seconds, double speed)
     return toSamples(mix);
 }
 
+std::vector<int16_t> detunedMelody(double a4, double seconds, double detuneCents)
+{
+    Mix mix = silentMix(seconds);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> detune(-detuneCents, detuneCents);
+    const int melody[] = {-5, 0, 4, 7, 5, 2, -3, 0, 9, 7, 3, -2};
+    constexpr double kStep = 0.5; // s
+    for (size_t i = 0; i * kStep < seconds; ++i) {
+        const Tone tone{melody[i % std::size(melody)], i * kStep, kStep, 0.5, 4, 0.0, 0.0, 0};
+        addTone(mix, tone, a4 * std::exp2(detune(random) / 1200.0), 1.0);
+    }
+    return toSamples(mix);
+}
+
 std::vector<int16_t> pianoWithDrums(double a4, double seconds, double speed)
 {
     Mix mix = pianoMix(a4, seconds, speed);

@@ -20,7 +20,9 @@ public:
     int channelGetLevelEx(uint32_t, float *, float, uint32_t) override { return 0; }
     uint32_t channelGetData(uint32_t, void *, uint32_t) override { return 0xFFFFFFFF; }
     uint64_t channelSeconds2Bytes(uint32_t, double) override { return 0; }
+    uint32_t channelIsActive(uint32_t) override { return 0; }
     int errorGetCode() override { return 4; } // no such device
+    const char *errorGetText() override { return "the recording device is not available"; }
 };
 
 } // namespace selvane::testing

@@ -116,6 +116,9 @@ TEST_F(AboutWindowTest, CaptionsShowWhole)
         EXPECT_TRUE(captionFits(control<QWidget>(*about, name))) << name;
     EXPECT_EQ(control<QWidget>(*about, "cmdSysInfo")->toolTip(),
               QStringLiteral("help@vm.test"));
+    // "Exit" closes only this window, and says so.
+    EXPECT_EQ(control<QWidget>(*about, "cmdOK")->toolTip(),
+              QStringLiteral("Closes this window; Selvane goes on running"));
 }
 
 TEST_F(AboutWindowTest, CreditsShowWholeAndCannotBeChanged)

@@ -87,7 +87,7 @@ TEST_F(Commands, DefaultDeviceThatFailsIsReportedTwice)
     ASSERT_TRUE(startAndShow());
     ASSERT_EQ(answerer.boxes().size(), 2u);
     for (const auto &box : answerer.boxes()) {
-        EXPECT_EQ(box.text, "BASS_Init error 4");
+        EXPECT_EQ(box.text, "BASS_Init error 4\nThe recording device is not available.");
         EXPECT_EQ(box.title, "Selvane");
         EXPECT_EQ(box.icon, QMessageBox::NoIcon);
         EXPECT_EQ(box.buttons, QMessageBox::Ok);

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QToolTip>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -105,7 +106,7 @@ TEST(LiveDetection, NoSourceShowsTheHintAndOpensNothing)
     EXPECT_TRUE(live.shows("Label4"));
     EXPECT_EQ(live.window.detectorState().recordChannel, 0u);
     EXPECT_EQ(live.window.timerVu()->interval(), 0);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForTicks(live.window.timerDevices(), 2)); // the window runs on
     EXPECT_EQ(live.window.shapeVoid()->left(), 0.0f);
     EXPECT_EQ(live.window.lineVuNeedle()->x1(), 2340.0f);
     EXPECT_EQ(live.window.lineVuNeedle()->y1(), 900.0f);
@@ -122,17 +123,16 @@ TEST(LiveDetection, MetersFollowTheLevelAndStopWithTheDevice)
 
     FormShape *cover = live.window.shapeVoid();
     FormLine *needle = live.window.lineVuNeedle();
-    ASSERT_TRUE(waitFor([&] { return cover->left() > 0.0f; }));
-    QTest::qWait(300);
-    EXPECT_NEAR(cover->left(), cover->widthTwips() / 2, cover->widthTwips() * 0.05);
+    const float half = cover->widthTwips() / 2, tolerance = cover->widthTwips() * 0.05f;
+    EXPECT_TRUE(waitFor([&] { return std::abs(cover->left() - half) <= tolerance; }))
+        << cover->left();
     EXPECT_NEAR(needle->x1(), 2355.0f, 60.0f); // upright within a few degrees
     EXPECT_NEAR(needle->y1(), 418.0f, 5.0f);
 
     server.kill();
-    QTest::qWait(400);
-    EXPECT_EQ(cover->left(), 0.0f) << "the meters fall to rest";
+    EXPECT_TRUE(waitFor([&] { return cover->left() == 0.0f; })) << "the meters fall to rest";
     const float left = cover->left(), x1 = needle->x1();
-    QTest::qWait(400);
+    ASSERT_TRUE(waitForTicks(live.window.timerVu(), 3));
     EXPECT_EQ(cover->left(), left);
     EXPECT_EQ(needle->x1(), x1);
 }
@@ -200,7 +200,7 @@ TEST_P(BadgeToolTip, TellsTheTuningOfWhatWasMeasured)
     const QString tip = control<QWidget>(live.window, c.badge)->toolTip();
     const QStringList lines = tip.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2) << tip.toStdString();
-    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(c.sentence)))
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(c.sentence)))
                     .match(lines[0])
                     .hasMatch())
         << lines[0].toStdString();
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ToolTipCase{"piano at 432 Hz", [] { return selvane::testing::pianoPiece(432.0, 6.0); },
                     "Img432",
-                    "A4 = 43[12]\\.[0-9] Hz, 3[12]\\.[0-9] cents below 440 Hz \\(confidence "
+                    "A4 = 43[12]\\.[0-9]{2} ± [0-9]\\.[0-9]{2} Hz, 3[0-2]\\.[0-9] cents below 440 Hz \\(confidence "
                     "(9[0-9]|100) %\\)"},
         ToolTipCase{"drum loop", [] { return selvane::testing::drumLoop(6.0); }, "Img432No",
                     "No steady pitch was found in this audio"}));
@@ -270,7 +270,6 @@ TEST_F(EngineFileAtStartup, MissingFileIsWrittenByteForByteAndUsed)
     const auto bytes = embeddedEngineFile();
     EXPECT_EQ(read(folder / "bass.dll"),
               std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
-    EXPECT_EQ(read(folder / "bass.dll"), read(programFolder() / "bass.dll"));
     EXPECT_EQ(fs::current_path(), fs::canonical(folder));
     EXPECT_EQ(control<QComboBox>(window, "comboDevice")->count(), 1);
     EXPECT_NE(window.detectorState().recordChannel, 0u);

@@ -4,6 +4,7 @@
 #include "LiveWindow.h"
 
 #include "FormShape.h"
+#include "ModalAnswerer.h"
 #include "PulseServer.h"
 
 #include <QComboBox>
@@ -114,10 +115,51 @@ TEST_F(LostRecording, AnUnloadedSourceEndsTheMeasurementAndANewSourceIsListed)
 
     ASSERT_TRUE(server.pactl({"unload-module", std::to_string(*module)}));
     expectEndedWithoutVerdict("the recording device went away");
-    EXPECT_EQ(devices->count(), 1) << listed(devices).join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return devices->count() == 1; }, 2000))
+        << listed(devices).join(", ").toStdString();
 
     ASSERT_TRUE(server.loadModule("module-sine-source", "source_name=mic rate=44100"));
     EXPECT_TRUE(waitFor([&] { return devices->count() == 2; }, 2000));
+}
+
+// While the server hangs the window answers from what the engine knows:
+// picking a device opens it without a word from the server, Start starts,
+// Esc stops; the meters rest and the hint says why, until the server goes on
+// and its audio arrives.
+TEST(LiveDevices, AHungServerLeavesTheWindowAnswering)
+{
+    PulseServer server({sineSource("low", 432), sineSource("high", 440)});
+    ASSERT_TRUE(server.running()) << server.error();
+    ASSERT_TRUE(server.setDefaultSource("low"));
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    auto *devices = control<QComboBox>(live.window, "comboDevice");
+    auto *hint = control<QLabel>(live.window, "Label4");
+    ASSERT_EQ(devices->count(), 2);
+    ASSERT_TRUE(waitFor([&] { return live.window.shapeVoid()->left() > 0; }, 5000));
+
+    server.suspend();
+    ModalAnswerer answerer(QMessageBox::Ok);
+    const int other = 1 - devices->currentIndex();
+    devices->setCurrentIndex(other);
+    emit devices->activated(other); // the user's pick
+    EXPECT_TRUE(answerer.boxes().empty()) << answerer.boxes().front().text;
+    EXPECT_NE(live.window.detectorState().recordChannel, 0u);
+    QTest::mouseClick(control<QPushButton>(live.window, "CmdStart"), Qt::LeftButton);
+    EXPECT_TRUE(live.window.timer1()->isEnabled());
+    EXPECT_TRUE(waitFor([&] { return !hint->isHidden(); }, 5000));
+    EXPECT_EQ(hint->text(), QStringLiteral("No audio: the sound server does not answer"));
+    EXPECT_TRUE(captionFits(hint));
+    EXPECT_EQ(live.window.shapeVoid()->left(), 0.0f) << "the meters rest";
+    QTest::keyClick(&live.window, Qt::Key_Escape);
+    EXPECT_FALSE(live.window.timer1()->isEnabled());
+
+    server.resume();
+    EXPECT_TRUE(waitFor([&] { return hint->isHidden(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return live.window.shapeVoid()->left() > 0; }, 5000))
+        << "the meters move again";
+    EXPECT_EQ(devices->currentIndex(), other);
+    EXPECT_TRUE(answerer.boxes().empty());
 }
 
 // The user's choice stays while devices come and go around it.

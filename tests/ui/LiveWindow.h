@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <functional>
 #include <string>
@@ -21,6 +22,14 @@ namespace selvane::test {
 inline std::string sineSource(const std::string &name, int hz)
 {
     return "module-sine-source source_name=" + name + " rate=44100 frequency=" + std::to_string(hz);
+}
+
+// Spins the event loop until `timer` has ticked `count` times more, so
+// whatever those ticks would change has had its chance.
+inline bool waitForTicks(FormTimer *timer, int count, int limitMs = 5000)
+{
+    QSignalSpy ticks(timer, &FormTimer::tick);
+    return waitFor([&] { return ticks.size() >= count; }, limitMs);
 }
 
 // A started, shown window over the engine next to the test program.

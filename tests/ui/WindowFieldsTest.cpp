@@ -85,11 +85,11 @@ TEST_F(GermanWindow, SettingsFieldsTakeTheDecimalComma)
     struct Case {
         const char *text;
         bool red;
-        float seconds; // captureSeconds afterwards; the number's whole part counts
+        float seconds; // captureSeconds afterwards
     };
-    const Case lengths[] = {{"2,5", false, 2.0f}, {"1.000", false, 1.0f},
-                            {"0,5", true, 1.0f},  {"2,5,5", true, 1.0f},
-                            {"20", false, 20.0f}};
+    const Case lengths[] = {{"2,5", false, 2.5f},   {"1.000", false, 1000.0f},
+                            {"0,5", true, 1000.0f}, {"2.5", true, 1000.0f},
+                            {"2,5,5", true, 1000.0f}, {"20", false, 20.0f}};
     QLineEdit *textSec = window.textSec();
     for (const Case &c : lengths) {
         textSec->setText(QLatin1String(c.text));

@@ -101,6 +101,8 @@ protected:
         ASSERT_TRUE(server.running()) << server.error();
         ASSERT_TRUE(server.setDefaultSource("sine"));
         ASSERT_TRUE(live.start());
+        // The device opens beside the window; a measurement needs its channel.
+        ASSERT_TRUE(waitFor([&] { return live.window.detectorState().recordChannel != 0; }));
     }
 
     bool waitForFileWork()
@@ -239,7 +241,10 @@ TEST_F(WindowFiles, HistoryShowsNewestFirstSortsAndSearches)
         HistoryEntry entry{row.time, HistorySource::File, row.source, {}};
         if (row.source[0] != '/')
             entry.kind = HistorySource::Measurement;
-        entry.result.tuning = {true, row.a4, 1200 * std::log2(row.a4 / 440), 0.9};
+        entry.result.tuning.reliable = true;
+        entry.result.tuning.a4Hz = row.a4;
+        entry.result.tuning.cents = 1200 * std::log2(row.a4 / 440);
+        entry.result.tuning.confidence = 0.9;
         entries.push_back(entry);
     }
     ASSERT_FALSE(HistoryFile(data.history()).append(entries));
@@ -305,7 +310,7 @@ TEST_P(WindowRetune, Brings438To432WithoutOverwriting)
     const fs::path output = out / "a438.flac"; // in a folder of its own, the name is kept
     ASSERT_TRUE(fs::exists(output));
     EXPECT_TRUE(live.shows("Img432")); // the retuned file's measurement, not the input's
-    EXPECT_TRUE(badgeToolTip().contains(QLatin1String("A4 = 432.0 Hz"))) << badgeToolTip().toStdString();
+    EXPECT_TRUE(badgeToolTip().contains(QLatin1String("A4 = 432.0"))) << badgeToolTip().toStdString();
 
     SpectrumTransform transform;
     const auto outcome = analysis::analyseFile(output, {}, transform);

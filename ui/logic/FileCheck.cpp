@@ -2,7 +2,6 @@
 
 #include "FileCheckSummary.h"
 
-#include "AudioInputs.h"
 #include "DisplayText.h"
 #include "OutcomeText.h"
 
@@ -23,19 +22,25 @@ void FileCheck::setDecimalSeparator(std::string separator)
     decimalSeparator_ = std::move(separator);
 }
 
-void FileCheck::drop(const std::vector<std::filesystem::path> &paths, bool measuring)
+bool FileCheck::takesDrop(bool measuring)
 {
     if (measuring) {
         controls_.showNote("Stop the measurement to check files");
-        return;
+        return false;
     }
     if (running()) {
         controls_.showNote("Still checking files: Esc cancels");
-        return;
+        return false;
     }
+    return true;
+}
+
+bool FileCheck::drop(const std::vector<std::filesystem::path> &paths, bool measuring)
+{
+    if (!takesDrop(measuring))
+        return false;
     // The whole of every file, whatever length the field holds.
-    analysis_ = std::make_unique<analysis::BackgroundAnalysis>(analysis::collectInputs(paths),
-                                                               analysis::AnalysisOptions{});
+    analysis_ = std::make_unique<analysis::BackgroundAnalysis>(paths, analysis::AnalysisOptions{});
     measurement_.setStartEnabled(false);
     measurement_.setBadge432Visible(false);
     measurement_.setBadgeNo432Visible(false);
@@ -44,6 +49,7 @@ void FileCheck::drop(const std::vector<std::filesystem::path> &paths, bool measu
     measurement_.setProgressMaximum(kProgressRange);
     showProgress();
     controls_.setPollTimerEnabled(true);
+    return true;
 }
 
 void FileCheck::poll()
@@ -89,8 +95,8 @@ void FileCheck::finish()
         measurement_.setBadgeNo432Visible(!shown->verdict432);
         measurement_.setNoLabelVisible(!shown->verdict432);
     } else {
-        controls_.showNote(inputs.empty() ? "No audio files were dropped"
-                                          : "No file could be analysed");
+        // The reasons stay in reach: on standard error they are lost to most users.
+        controls_.showLastingNote("No file could be analysed", failureList(inputs, outcomes));
     }
     controls_.filesChecked(inputs, outcomes);
     analysis_.reset();

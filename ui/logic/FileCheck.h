@@ -14,17 +14,22 @@ namespace selvane {
 // Checks files dropped on the main window with the file analysis, on a
 // thread of its own, and shows the outcome as a measurement's: the progress
 // bar while it runs, then the badge of the last file analysed with a
-// tooltip naming the files, their verdicts and tuning. Runs on the window's
-// thread only.
+// tooltip naming the files, their verdicts and tuning, or why they failed;
+// when none could be analysed, a lasting note with the reasons. Runs on the
+// window's thread only.
 class FileCheck {
 public:
     FileCheck(MeasurementControls &measurement, FileCheckControls &controls);
 
     void setDecimalSeparator(std::string separator);
 
-    // Files and folders dropped on the window. Refused, with a note, while a
-    // live measurement or another check runs.
-    void drop(const std::vector<std::filesystem::path> &paths, bool measuring);
+    // Whether dropped files would be checked now: not while a live
+    // measurement or another check runs, which a note then says.
+    bool takesDrop(bool measuring);
+    // Files and folders dropped on the window; the folders are walked on the
+    // check's thread. Refused as takesDrop says; tells whether the check
+    // began.
+    bool drop(const std::vector<std::filesystem::path> &paths, bool measuring);
     void poll();   // the poll timer: progress, and the outcome once done
     void cancel(); // Esc: ends the check without a verdict
     bool running() const { return analysis_ != nullptr; }

@@ -24,6 +24,11 @@ std::string fileLine(const analysis::InputFile &input, const analysis::AnalysisO
            tuningSentence(result.tuning, decimalSeparator);
 }
 
+std::string moreLine(size_t count)
+{
+    return "\n… and " + std::to_string(count) + " more";
+}
+
 } // namespace
 
 const analysis::Analysis *lastAnalysis(const std::vector<analysis::AnalysisOutcome> &outcomes)
@@ -50,10 +55,36 @@ std::string fileCheckToolTip(const std::vector<analysis::InputFile> &inputs,
     if (outcomes.size() < 2)
         return text;
     text += "\n\nAll " + std::to_string(outcomes.size()) + " files:";
-    for (size_t i = 0; i < outcomes.size() && i < kListedFiles; ++i)
+    size_t listed = 0, failuresListed = 0;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        // Past the first dozen, only failures: their reasons are shown nowhere else.
+        const bool failed = std::holds_alternative<analysis::Failure>(outcomes[i]);
+        if (i >= kListedFiles && !(failed && failuresListed < kListedFiles))
+            continue;
         text += "\n" + fileLine(inputs[i], outcomes[i], decimalSeparator);
-    if (outcomes.size() > kListedFiles)
-        text += "\n… and " + std::to_string(outcomes.size() - kListedFiles) + " more";
+        ++listed;
+        failuresListed += i >= kListedFiles;
+    }
+    if (listed < outcomes.size())
+        text += moreLine(outcomes.size() - listed);
+    return text;
+}
+
+std::string failureList(const std::vector<analysis::InputFile> &inputs,
+                        const std::vector<analysis::AnalysisOutcome> &outcomes)
+{
+    std::string text;
+    size_t failures = 0;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const auto *failure = std::get_if<analysis::Failure>(&outcomes[i]);
+        if (failure == nullptr || ++failures > kListedFiles)
+            continue;
+        if (!text.empty())
+            text += "\n";
+        text += analysis::failureLine(inputs[i].path.filename(), *failure);
+    }
+    if (failures > kListedFiles)
+        text += moreLine(failures - kListedFiles);
     return text;
 }
 

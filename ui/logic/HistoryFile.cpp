@@ -1,6 +1,7 @@
 #include "HistoryFile.h"
 
 #include "OutcomeText.h"
+#include "ReferenceSearch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -144,6 +145,7 @@ std::string historyLine(const HistoryEntry &entry)
     object["kind"] = entry.kind == HistorySource::Measurement ? kMeasurement : kFile;
     object["source"] = entry.source;
     object["verdict"] = analysis::verdictLabel(result.verdict432);
+    object["reference_verdict"] = analysis::verdictLabel(result.referenceVerdict432);
     object["reference"] = result.reference;
     // An unreliable estimate claims no figure, as in selvane-analyze's output.
     const bool figures = result.tuning.reliable && std::isfinite(result.tuning.a4Hz) &&
@@ -152,7 +154,16 @@ std::string historyLine(const HistoryEntry &entry)
     object["cents"] = figures ? Json(result.tuning.cents) : Json(nullptr);
     object["confidence"] = result.tuning.confidence;
     object["reliable"] = result.tuning.reliable;
-    object["uncertainty_cents"] = nullptr;
+    object["uncertainty_cents"] = figures && std::isfinite(result.tuning.uncertaintyCents)
+                                      ? Json(result.tuning.uncertaintyCents)
+                                      : Json(nullptr);
+    object["no_signal"] = result.tuning.noSignal;
+    if (const auto &change = result.tuning.change)
+        object["change"] = {{"from_a4_hz", change->fromA4Hz},
+                            {"to_a4_hz", change->toA4Hz},
+                            {"at_seconds", change->atSeconds}};
+    else
+        object["change"] = nullptr;
     object["seconds"] = result.secondsAnalysed;
     object["transforms"] = result.transforms;
     object["zero_padded"] = result.zeroPadded;
@@ -181,6 +192,18 @@ std::optional<HistoryEntry> parseHistoryLine(const std::string &line)
     const auto zeroPadded = flagAt(object, "zero_padded");
     const auto rate = numberAt(object, "sample_rate");
     const auto channels = numberAt(object, "channels");
+    // Fields that entries of earlier versions may lack.
+    const auto referenceVerdict = textAt(object, "reference_verdict");
+    const auto noSignal = flagAt(object, "no_signal");
+    std::optional<TuningChange> change;
+    if (const auto found = object.find("change"); found != object.end() && found->is_object()) {
+        const auto from = numberAt(*found, "from_a4_hz");
+        const auto to = numberAt(*found, "to_a4_hz");
+        const auto at = numberAt(*found, "at_seconds");
+        if (!from || !to || !at)
+            return std::nullopt;
+        change = TuningChange{*from, *to, *at};
+    }
     std::optional<double> a4, cents, duration, uncertainty;
     if (!time || !kind || (*kind != kMeasurement && *kind != kFile) || !source || !verdict ||
         !reference || !optionalNumberAt(object, "a4_hz", a4) ||
@@ -196,10 +219,15 @@ std::optional<HistoryEntry> parseHistoryLine(const std::string &line)
     analysis::Analysis &result = entry.result;
     result.verdict432 = *verdict == analysis::verdictLabel(true);
     result.reference = static_cast<float>(*reference);
+    result.referenceVerdict432 = referenceVerdict ? *referenceVerdict == analysis::verdictLabel(true)
+                                                  : is432(result.reference);
     result.tuning.a4Hz = a4.value_or(0.0);
     result.tuning.cents = cents.value_or(0.0);
     result.tuning.confidence = *confidence;
     result.tuning.reliable = *reliable && a4 && cents;
+    result.tuning.uncertaintyCents = uncertainty.value_or(0.0);
+    result.tuning.noSignal = noSignal.value_or(false);
+    result.tuning.change = change;
     result.secondsAnalysed = *seconds;
     result.transforms = static_cast<int>(*transforms);
     result.zeroPadded = *zeroPadded;

@@ -6,7 +6,6 @@ namespace selvane {
 namespace {
 
 constexpr float kLevelSpanSeconds = 0.1f; // the span of one tick
-constexpr uint32_t kLevelMonoKeepData = 17;
 constexpr double kPivotY = 3218;          // twips, in pictureVu
 constexpr double kTipRadius = 2800;       // twips from the pivot
 constexpr double kInnerRadius = 708;
@@ -38,8 +37,14 @@ void LevelMeters::layOut()
 
 void LevelMeters::tick(uint32_t channel)
 {
+    // The buffer's newest audio is old news while none arrives.
+    if (engine_.channelIsActive(channel) == ENGINE_ACTIVE_STALLED) {
+        rest();
+        return;
+    }
     float level = 0.0f;
-    if (engine_.channelGetLevelEx(channel, &level, kLevelSpanSeconds, kLevelMonoKeepData) == 0)
+    if (engine_.channelGetLevelEx(channel, &level, kLevelSpanSeconds,
+                                  ENGINE_LEVEL_MONO | ENGINE_LEVEL_KEEP_DATA) == 0)
         return;
     show(level);
 }

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <stop_token>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace selvane::analysis {
@@ -49,6 +51,42 @@ TEST(AudioInputs, FoldersGiveTheirAudioFilesSortedAndFilesStayAsNamed)
                   (music / "b.flac").string(), (music / "sub/c.ogg").string(),
                   (music / "sub/deeper/d.opus").string(), (temp / "missing.wav").string(),
                   (temp / "single.txt").string()}));
+}
+
+// What looks like a track but cannot be read as a file is named, so the
+// user learns it was missed.
+TEST(AudioInputs, PipesAndBrokenLinksNamedAsAudioAreListedAsSkipped)
+{
+    testaudio::TempFolder temp;
+    const fs::path music = temp / "music";
+    touch(music / "a.wav");
+    ASSERT_EQ(::mkfifo((music / "b.flac").c_str(), 0600), 0);
+    fs::create_symlink(music / "gone.wav", music / "c.mp3");
+    fs::create_symlink(music / "a.wav", music / "d.wav");
+    ASSERT_EQ(::mkfifo((music / "pipe").c_str(), 0600), 0); // not named as audio
+
+    const auto inputs = collectInputs({music});
+    EXPECT_EQ(pathsOf(inputs),
+              (std::vector<std::string>{(music / "a.wav").string(),
+                                        (music / "b.flac").string() + " (failed)",
+                                        (music / "c.mp3").string() + " (failed)",
+                                        (music / "d.wav").string()}));
+    ASSERT_EQ(inputs.size(), 4u);
+    for (const auto &[input, reason] : {std::pair{&inputs[1], FailureReason::Unreadable},
+                                        std::pair{&inputs[2], FailureReason::Missing}}) {
+        ASSERT_TRUE(input->failure);
+        EXPECT_EQ(input->failure->reason, reason);
+        EXPECT_EQ(input->failure->detail.rfind("skipped: ", 0), 0u) << input->failure->detail;
+    }
+}
+
+TEST(AudioInputs, AStoppedListingEndsWithWhatItHas)
+{
+    testaudio::TempFolder temp;
+    touch(temp / "music" / "a.wav");
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_TRUE(collectInputs({temp / "music", temp / "b.wav"}, stop.get_token()).empty());
 }
 
 TEST(AudioInputs, AFolderWithoutAudioIsAFailure)

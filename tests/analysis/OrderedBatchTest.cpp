@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stop_token>
 #include <thread>
 #include <vector>
@@ -22,6 +25,40 @@ struct Seen {
     std::vector<BatchProgress> seen;
 };
 
+// Work whose items finish in an order the test chooses: each waits until
+// the items it names have finished (or gives up after a few seconds, and the
+// test fails), and the order they finished in is kept.
+class FinishingOrder {
+public:
+    void waitFor(const std::vector<size_t> &items)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 5s, [&] {
+            return std::ranges::all_of(items, [&](size_t item) {
+                return std::ranges::find(finished_, item) != finished_.end();
+            });
+        });
+    }
+    void finish(size_t item)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            finished_.push_back(item);
+        }
+        changed_.notify_all();
+    }
+    std::vector<size_t> finished()
+    {
+        std::lock_guard lock(mutex_);
+        return finished_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<size_t> finished_;
+};
+
 TEST(OrderedBatch, DeliversInItemOrderWhateverOrderTheWorkFinishesIn)
 {
     Seen run;
@@ -30,16 +67,23 @@ TEST(OrderedBatch, DeliversInItemOrderWhateverOrderTheWorkFinishesIn)
         run.delivered.push_back(i);
         run.outcomes.push_back(outcome);
     };
-    // The first items take longest, so later ones finish before them.
+    // Three workers; in each group of three items the later ones finish
+    // first: item 0 waits for 1 and 2, item 1 for 2, and so on.
+    FinishingOrder order;
     runInOrder<int>(
         6, 3,
-        [] {
-            return [](size_t i, JobShare &) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5 * (6 - i)));
+        [&] {
+            return [&](size_t i, JobShare &) {
+                std::vector<size_t> later;
+                for (size_t j = i + 1; j % 3 != 0; ++j)
+                    later.push_back(j);
+                order.waitFor(later);
+                order.finish(i);
                 return static_cast<int>(i * 10);
             };
         },
         callbacks, {}, -1);
+    EXPECT_EQ(order.finished(), (std::vector<size_t>{2, 1, 0, 5, 4, 3}));
     EXPECT_EQ(run.delivered, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(run.outcomes, (std::vector<int>{0, 10, 20, 30, 40, 50}));
 }

@@ -1,13 +1,17 @@
 // How far an analysis has come, and stopping it on request: for one file
 // and for a batch, through the real decoder.
 
+#include "BackgroundAnalysis.h"
 #include "BatchAnalysis.h"
 #include "FileAnalysis.h"
 #include "TestAudio.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <stop_token>
+#include <thread>
 
 namespace selvane::analysis {
 namespace {
@@ -109,6 +113,64 @@ TEST(AnalysisProgress, AStoppedBatchDeliversEveryInputAsCancelled)
     const BatchRun run = runBatch(inputs, stop.get_token());
     EXPECT_EQ(run.outcomes, (std::vector<std::optional<FailureReason>>{FailureReason::Cancelled,
                                                                        FailureReason::Cancelled}));
+}
+
+// The stop reaches into the file under way: a long file ends as cancelled
+// instead of running to its end. Ten minutes at 8 kHz: a small file whose
+// analysis (resampled to 44.1 kHz) outlasts the first progress reports.
+TEST(AnalysisProgress, AStopEndsTheFileUnderWay)
+{
+    ta::TempFolder folder;
+    ta::ToneSpec tone;
+    tone.partials = {{432, 0.5}};
+    tone.seconds = 600.0;
+    tone.rate = 8000;
+    ta::writeWav(folder / "long.wav", ta::makeTone(tone), tone.rate, tone.channels);
+
+    std::stop_source stop;
+    double fractionAtStop = 0.0;
+    std::optional<AnalysisOutcome> outcome;
+    BatchCallbacks callbacks;
+    callbacks.progress = [&](const BatchProgress &p) {
+        if (!stop.stop_requested() && p.finished == 0 && p.fraction > 0.0) {
+            fractionAtStop = p.fraction;
+            stop.request_stop();
+        }
+    };
+    callbacks.deliver = [&](size_t, const AnalysisOutcome &o) { outcome = o; };
+    analyseBatch({{folder / "long.wav", std::nullopt}}, {}, 1, callbacks, stop.get_token());
+
+    ASSERT_GT(fractionAtStop, 0.0) << "stopped while the file was under way";
+    ASSERT_TRUE(outcome);
+    const auto *failure = std::get_if<Failure>(&*outcome);
+    ASSERT_NE(failure, nullptr) << "the file ran to its end";
+    EXPECT_EQ(failure->reason, FailureReason::Cancelled);
+}
+
+// Waits, bounded, until the analysis is done.
+bool finishes(const BackgroundAnalysis &analysis)
+{
+    for (int waited = 0; waited < 20000 && !analysis.done(); waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return analysis.done();
+}
+
+TEST(BackgroundAnalysis, FindsTheFilesInTheFoldersItIsGiven)
+{
+    ta::TempFolder folder;
+    fs::create_directory(folder / "album");
+    const fs::path first = writeSine(folder, "album/1", 1.0);
+    const fs::path second = writeSine(folder, "album/2", 1.0);
+    const BackgroundAnalysis analysis({folder / "album", folder / "missing.wav"}, {});
+    ASSERT_TRUE(finishes(analysis));
+    EXPECT_EQ(analysis.fraction(), 1.0);
+    ASSERT_EQ(analysis.inputs().size(), 3u);
+    EXPECT_EQ(analysis.inputs()[0].path, first);
+    EXPECT_EQ(analysis.inputs()[1].path, second);
+    ASSERT_EQ(analysis.outcomes().size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<Analysis>(analysis.outcomes()[0]));
+    EXPECT_TRUE(std::holds_alternative<Analysis>(analysis.outcomes()[1]));
+    EXPECT_TRUE(std::holds_alternative<Failure>(analysis.outcomes()[2]));
 }
 
 } // namespace

@@ -179,7 +179,10 @@ TEST(ShortAudio, IsOneZeroPaddedTransform)
     ASSERT_EQ(referenceTextOf(outcome),
               referenceText(referenceOfSamples(ta::makeTone(tone)), "."));
     const auto &result = std::get<Analysis>(outcome);
-    EXPECT_TRUE(result.verdict432);
+    // One transform is too little for a reliable tuning: the search's own
+    // verdict is 432, the verdict is not.
+    EXPECT_TRUE(result.referenceVerdict432);
+    EXPECT_FALSE(result.verdict432);
     EXPECT_EQ(result.transforms, 1);
     EXPECT_TRUE(result.zeroPadded);
     EXPECT_DOUBLE_EQ(result.secondsAnalysed, 0.5);
