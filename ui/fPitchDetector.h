@@ -5,19 +5,25 @@
 #include "DeviceSelection.h"
 #include "FileCheck.h"
 #include "FileCheckControls.h"
+#include "HistoryFile.h"
 #include "LevelMeters.h"
 #include "MeasurementControls.h"
 #include "MeasurementCycle.h"
 #include "MeterControls.h"
 #include "RecordingEngine.h"
+#include "RetuneCheck.h"
+#include "SavedReport.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -26,6 +32,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 
@@ -35,6 +42,7 @@ class FormLine;
 class FormShape;
 class FormTimer;
 class ListenMenuItem;
+class HistoryWindow;
 class PictureBox;
 class StretchedImage;
 
@@ -72,6 +80,13 @@ public:
     DetectorState &detectorState() { return state_; }
     MeasurementCycle &measurementCycle() { return cycle_; }
     FileCheck &fileCheck() { return files_; }
+    RetuneCheck &retuneCheck() { return retune_; }
+    HistoryFile &history() { return history_; }
+
+    // Checks audio files and folders as a drop does: at start for those the
+    // command line names, and from File > Open. Tells whether the check began
+    // (a note says why not).
+    bool checkFiles(const std::vector<std::filesystem::path> &paths);
 
     // The controls that start-up, device selection, the settings fields and
     // the meters work on.
@@ -89,6 +104,7 @@ public:
     QAction *mnuExit() const { return mnuExit_; }
     QAction *mnuHelp() const { return mnuHelp_; }
     ListenMenuItem *listenItem() const { return listenItem_; } // File › "Listen at 432 Hz"
+    QAction *menuItem(const char *name) const; // by its object name ("MnuOpen", ...)
 
     // The meters, in twips: the cover rectangle of the edgewise bar, the
     // needle, and the two picture boxes' outer and drawing-area sizes.
@@ -155,6 +171,9 @@ public:
     void showLastingNote(const std::string &text, const std::string &details) override;
     void setPollTimerEnabled(bool enabled) override;
     void warn(const std::string &line) override;
+    void filesChecked(const std::vector<analysis::InputFile> &inputs,
+                      const std::vector<analysis::AnalysisOutcome> &outcomes) override;
+    void measurementCompleted(const MeasurementResult &result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -163,6 +182,15 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // One item of a menu: an entry with no name is a separator.
+    struct MenuItem {
+        const char *name = nullptr; // the object name
+        const char *caption = nullptr; // with its mnemonic
+        QKeySequence shortcut;
+        void (fPitchDetector::*command)() = nullptr;
+    };
+    QMenu *addMenu(const char *name, const char *caption, std::initializer_list<MenuItem> items);
+
     void buildWindow();
     void buildMenu();
     void buildMeters(QWidget *client);
@@ -174,6 +202,17 @@ private:
     void showAbout();
     void exitCommand();
     void helpCommand();
+    void openCommand();
+    void openFolderCommand();
+    void retuneCommand();
+    void saveReportCommand();
+    void historyCommand();
+    bool refuseFileWork(const char *what); // with a note, while other work runs
+    void retuneFinished(const RetuneSummary &summary);
+    void pollFileWork();
+    void recordHistory(const std::vector<HistoryEntry> &entries);
+    void tellHistoryLoad(const HistoryLoad &load);
+    void saveReport(const std::vector<ReportRow> &rows);
     void queryUnload();
     void unload();
     void textSecChanged();
@@ -192,6 +231,11 @@ private:
     DeviceSelection devices_;
     LevelMeters meters_;
     FileCheck files_;
+    RetuneCheck retune_;
+    HistoryFile history_;
+    std::vector<ReportRow> lastCheck_; // what Save report writes
+    std::vector<std::filesystem::path> lastCheckedFiles_; // what Retune offers
+    QPointer<HistoryWindow> historyWindow_;
     short exitAnswer_ = 0; // the latest answer to "Exit ?": 6 Yes, 7 No
     std::function<void(const std::string &)> startupFailure_;
     std::function<void()> endProcess_;
@@ -208,6 +252,7 @@ private:
     QAction *mnuExit_ = nullptr;
     QAction *mnuHelp_ = nullptr;
     ListenMenuItem *listenItem_ = nullptr;
+    QAction *mnuSaveReport_ = nullptr;
 
     PictureBox *pictureEdgewiseVU_ = nullptr;
     FormShape *shapeVoid_ = nullptr;

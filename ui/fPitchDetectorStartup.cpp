@@ -98,6 +98,7 @@ void fPitchDetector::exitCommand()
     exitAnswer_ = question.exec() == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
     if (exitAnswer_ == kAnswerNo)
         return;
+    retune_.cancel(); // a file half written is removed, not left behind
     engine_.recordFree();
     listenItem_->toggle().stop(); // the process ends at once: the virtual output goes first
     endProcess_();

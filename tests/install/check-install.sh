@@ -49,6 +49,10 @@ id=$(basename "${desktop[0]}" .desktop)
 [[ $id =~ ^[a-z0-9-]+(\.[a-z0-9-]+)+\.[A-Za-z0-9]+$ ]] || fail "desktop id $id is not reverse DNS"
 [[ -f $prefix/share/metainfo/$id.metainfo.xml ]] || fail "no metainfo for $id"
 grep -qx "Icon=$id" "${desktop[0]}" || fail "the desktop entry names another icon"
+grep -qx 'Exec=selvane %F' "${desktop[0]}" || fail "the desktop entry passes no files"
+for type in audio/flac audio/mpeg audio/x-wav audio/ogg; do
+  grep -q "^MimeType=.*$type;" "${desktop[0]}" || fail "the desktop entry does not open $type"
+done
 for size in 16 22 24 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
   [[ -f $icon ]] || fail "no $size px icon"

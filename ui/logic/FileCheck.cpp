@@ -98,6 +98,7 @@ void FileCheck::finish()
         // The reasons stay in reach: on standard error they are lost to most users.
         controls_.showLastingNote("No file could be analysed", failureList(inputs, outcomes));
     }
+    controls_.filesChecked(inputs, outcomes);
     analysis_.reset();
 }
 
