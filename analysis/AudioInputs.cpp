@@ -77,6 +77,11 @@ void walkFolder(const fs::path &folder, std::vector<InputFile> &found, const std
 
 } // namespace
 
+std::span<const std::string_view> audioExtensions()
+{
+    return kAudioExtensions;
+}
+
 bool hasAudioExtension(const fs::path &path)
 {
     std::string extension = path.extension().string();

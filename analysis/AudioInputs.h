@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <stop_token>
+#include <string_view>
 #include <vector>
 
 namespace selvane::analysis {
@@ -15,6 +17,9 @@ struct InputFile {
     std::filesystem::path path;
     std::optional<Failure> failure;
 };
+
+// The extensions audio files carry, lower case with the dot: ".flac", ...
+std::span<const std::string_view> audioExtensions();
 
 // Whether the file's name ends in an extension audio files carry
 // (.wav, .flac, .mp3, .ogg, .opus, .m4a, .aiff, ...), in any letter case.

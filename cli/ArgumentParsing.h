@@ -12,6 +12,9 @@ constexpr unsigned kMostJobs = 1024; // the highest --jobs taken
 // --jobs when not given: one per core.
 unsigned defaultJobs();
 
+// Checks a tuning of A4 in Hz (--to, --from): a number from 220 to 880.
+CLI::Validator tuningValidator();
+
 // Parses the command line into `app`, then runs `check`, which throws a
 // CLI::ParseError for arguments that parse but do not fit together (checked
 // after parsing, so that an unknown option is what gets reported). Prints

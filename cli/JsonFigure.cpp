@@ -7,7 +7,7 @@ namespace selvane::cli {
 
 double jsonFigure(double value, int decimals)
 {
-    return textValue(fixedText(value, decimals, ".")) + 0.0; // -0 + 0 is +0
+    return textValue(fixedText(value, decimals, "."), NumberFormat{}) + 0.0; // -0 + 0 is +0
 }
 
 } // namespace selvane::cli

@@ -1,6 +1,7 @@
 // selvane-analyze: the live measurement's 432 Hz analysis for audio files.
 
 #include "BatchAnalysis.h"
+#include "BatchSummary.h"
 #include "CommandLine.h"
 #include "FileList.h"
 #include "OutcomeText.h"
@@ -78,10 +79,10 @@ int main(int argc, char **argv)
     const std::vector<analysis::InputFile> inputs = analysis::collectInputs(options.paths);
     const auto writer = makeWriter(options.format, options.timeline);
     bool anyFailed = false;
+    cli::BatchSummary summary;
+    const bool atTerminal = !options.quiet && cli::ProgressBar::suitsTerminal(STDERR_FILENO);
     {
-        cli::ProgressBar progress(std::cerr, STDERR_FILENO,
-                                  !options.quiet && !inputs.empty() &&
-                                      cli::ProgressBar::suitsTerminal(STDERR_FILENO));
+        cli::ProgressBar progress(std::cerr, STDERR_FILENO, atTerminal && !inputs.empty());
         progress.update(0.0, progressLabel(inputs, {}));
         analysis::BatchCallbacks callbacks;
         callbacks.deliver = [&](size_t index, const analysis::AnalysisOutcome &outcome) {
@@ -90,6 +91,7 @@ int main(int argc, char **argv)
             std::cout.flush();
             if (timelineWriter)
                 timelineWriter->write(inputs[index].path, outcome);
+            summary.add(outcome);
             if (const auto *failure = std::get_if<analysis::Failure>(&outcome)) {
                 anyFailed = true;
                 std::cerr << "selvane-analyze: " << analysis::failureLine(inputs[index].path, *failure)
@@ -107,6 +109,9 @@ int main(int argc, char **argv)
         };
         analysis::analyseBatch(inputs, options.analysis, options.jobs, callbacks);
     }
+    // A batch read at a terminal ends with what it found, below the results.
+    if (atTerminal && inputs.size() > 1)
+        std::cerr << "selvane-analyze: " << summary.line() << '\n';
 
     if (!std::cout.flush()) {
         std::cerr << "selvane-analyze: writing the results failed\n";

@@ -1,8 +1,20 @@
 #pragma once
 
+#include "TuningEstimate.h"
+
 #include <string>
 
 namespace selvane {
+
+// What a completed measurement found, for a record of it.
+struct MeasurementResult {
+    float reference = 0.0f; // Hz, the reference the search found
+    bool referenceVerdict432 = false; // the search's own verdict
+    bool verdict432 = false;          // the verdict the badge shows
+    TuningEstimate tuning;
+    int transforms = 0;     // transforms summed
+    double seconds = 0.0;   // audio those transforms cover
+};
 
 // The hint label's text while no recording device is open.
 constexpr const char *kSelectInputHint = "Select Input please....";
@@ -32,6 +44,8 @@ public:
     virtual void setBadgeToolTip(const std::string &text) = 0;
     // Label4(4): shows kSelectInputHint (Start found no recording channel).
     virtual void showSelectInputHint() = 0;
+    // Told once the verdict shows; keeping a record is the window's choice.
+    virtual void measurementCompleted(const MeasurementResult &) {}
 };
 
 } // namespace selvane

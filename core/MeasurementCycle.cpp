@@ -152,6 +152,7 @@ void MeasurementCycle::addToTuning(double sampleRate)
 
 void MeasurementCycle::complete()
 {
+    const int32_t measuredBytes = state_.bytesCollected;
     const float bestReference =
         searchReference(state_.noteTable, state_.spectrumSum, state_.binWidth);
     completedTuning_ = tuning_.details();
@@ -167,13 +168,19 @@ void MeasurementCycle::complete()
     // The verdict follows the tuning estimate: the reference search reads in
     // steps of a cell and finds some reference in any audio, a drum loop
     // included; labelFreq still shows what it found.
-    if (isTuned432(tuning)) {
+    const bool verdict432 = isTuned432(tuning);
+    if (verdict432) {
         controls_.setBadge432Visible(true);
         controls_.setBadgeNo432Visible(false);
     } else {
         controls_.setBadgeNo432Visible(true);
         controls_.setNoLabelVisible(true);
     }
+    // 16-bit mono: two bytes a sample, at the rate binWidth stands for.
+    const double rate = std::round(static_cast<double>(state_.binWidth) * kSpectrumCells);
+    controls_.measurementCompleted({bestReference, is432(bestReference), verdict432, tuning,
+                                    measuredBytes / kTransformBytes,
+                                    rate > 0.0 ? measuredBytes / 2.0 / rate : 0.0});
 }
 
 // Up to 20.062 s (27 transforms) the bar runs 0..110, reaching 108 before

@@ -5,12 +5,16 @@
 #include "DeviceSelection.h"
 #include "FileCheck.h"
 #include "FileCheckControls.h"
+#include "HistoryFile.h"
 #include "LevelMeters.h"
 #include "MeasurementControls.h"
 #include "MeasurementCycle.h"
 #include "MeterControls.h"
 #include "RecordingEngine.h"
+#include "RetuneCheck.h"
+#include "SavedReport.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -19,6 +23,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -27,6 +32,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 
@@ -35,6 +41,8 @@ namespace selvane {
 class FormLine;
 class FormShape;
 class FormTimer;
+class ListenMenuItem;
+class HistoryWindow;
 class PictureBox;
 class StretchedImage;
 class TuningDetailsWindow;
@@ -74,6 +82,13 @@ public:
     DetectorState &detectorState() { return state_; }
     MeasurementCycle &measurementCycle() { return cycle_; }
     FileCheck &fileCheck() { return files_; }
+    RetuneCheck &retuneCheck() { return retune_; }
+    HistoryFile &history() { return history_; }
+
+    // Checks audio files and folders as a drop does: at start for those the
+    // command line names, and from File > Open. Tells whether the check began
+    // (a note says why not).
+    bool checkFiles(const std::vector<std::filesystem::path> &paths);
 
     // The controls that start-up, device selection, the settings fields and
     // the meters work on.
@@ -90,6 +105,8 @@ public:
     QAction *mnuAbout() const { return mnuAbout_; }
     QAction *mnuExit() const { return mnuExit_; }
     QAction *mnuHelp() const { return mnuHelp_; }
+    ListenMenuItem *listenItem() const { return listenItem_; } // File › "Listen at 432 Hz"
+    QAction *menuItem(const char *name) const; // by its object name ("MnuOpen", ...)
     QAction *mnuTuningDetails() const { return mnuTuningDetails_; }
     TuningDetailsWindow *tuningDetailsWindow() const; // null when closed
 
@@ -158,6 +175,9 @@ public:
     void showLastingNote(const std::string &text, const std::string &details) override;
     void setPollTimerEnabled(bool enabled) override;
     void warn(const std::string &line) override;
+    void filesChecked(const std::vector<analysis::InputFile> &inputs,
+                      const std::vector<analysis::AnalysisOutcome> &outcomes) override;
+    void measurementCompleted(const MeasurementResult &result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -166,6 +186,15 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // One item of a menu: an entry with no name is a separator.
+    struct MenuItem {
+        const char *name = nullptr; // the object name
+        const char *caption = nullptr; // with its mnemonic
+        QKeySequence shortcut;
+        void (fPitchDetector::*command)() = nullptr;
+    };
+    QMenu *addMenu(const char *name, const char *caption, std::initializer_list<MenuItem> items);
+
     void buildWindow();
     void buildMenu();
     void buildMeters(QWidget *client);
@@ -177,6 +206,17 @@ private:
     void showAbout();
     void exitCommand();
     void helpCommand();
+    void openCommand();
+    void openFolderCommand();
+    void retuneCommand();
+    void saveReportCommand();
+    void historyCommand();
+    bool refuseFileWork(const char *what); // with a note, while other work runs
+    void retuneFinished(const RetuneSummary &summary);
+    void pollFileWork();
+    void recordHistory(const std::vector<HistoryEntry> &entries);
+    void tellHistoryLoad(const HistoryLoad &load);
+    void saveReport(const std::vector<ReportRow> &rows);
     void queryUnload();
     void unload();
     void textSecChanged();
@@ -193,7 +233,6 @@ private:
     // comes from the measurement or the check of files that ended last, or
     // from the running measurement.
     enum class DetailsSource { None, Measurement, Files };
-    void buildTuningDetailsCommand();
     void tuningDetailsCommand();
     void tuningDetailsChanged(DetailsSource source);
     void showTuningDetails();
@@ -206,6 +245,11 @@ private:
     DeviceSelection devices_;
     LevelMeters meters_;
     FileCheck files_;
+    RetuneCheck retune_;
+    HistoryFile history_;
+    std::vector<ReportRow> lastCheck_; // what Save report writes
+    std::vector<std::filesystem::path> lastCheckedFiles_; // what Retune offers
+    QPointer<HistoryWindow> historyWindow_;
     short exitAnswer_ = 0; // the latest answer to "Exit ?": 6 Yes, 7 No
     std::function<void(const std::string &)> startupFailure_;
     std::function<void()> endProcess_;
@@ -223,6 +267,8 @@ private:
     QAction *mnuAbout_ = nullptr;
     QAction *mnuExit_ = nullptr;
     QAction *mnuHelp_ = nullptr;
+    ListenMenuItem *listenItem_ = nullptr;
+    QAction *mnuSaveReport_ = nullptr;
     QAction *mnuTuningDetails_ = nullptr;
 
     PictureBox *pictureEdgewiseVU_ = nullptr;

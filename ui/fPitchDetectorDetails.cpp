@@ -3,14 +3,12 @@
 // last, and following a running measurement.
 #include "fPitchDetector.h"
 
-#include "ClickThrough.h"
 #include "FormTimer.h"
 #include "StretchedImage.h"
 #include "TuningDetailsWindow.h"
 
 #include "TuningText.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLocale>
 
@@ -32,17 +30,6 @@ int lastAnalysedRow(const std::vector<analysis::AnalysisOutcome> &outcomes)
 }
 
 } // namespace
-
-// The command "Tuning details…", and the badge, which lets the mouse
-// through to the client area, opening the window on a click.
-void fPitchDetector::buildTuningDetailsCommand()
-{
-    mnuTuningDetails_ = new QAction(QStringLiteral("Tuning details…"), this);
-    mnuTuningDetails_->setObjectName(QStringLiteral("MnuTuningDetails"));
-    addAction(mnuTuningDetails_);
-    connect(mnuTuningDetails_, &QAction::triggered, this, &fPitchDetector::tuningDetailsCommand);
-    onClickThrough(centralWidget(), {img432_, img432No_, lblNo_}, [this] { tuningDetailsCommand(); });
-}
 
 TuningDetailsWindow *fPitchDetector::tuningDetailsWindow() const
 {

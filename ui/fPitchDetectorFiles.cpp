@@ -53,7 +53,7 @@ std::vector<std::filesystem::path> localPaths(const QMimeData *data)
 bool fPitchDetector::takeAsCopy(QDropEvent *event)
 {
     if (!(event->possibleActions() & Qt::CopyAction) || localPaths(event->mimeData()).empty() ||
-        !files_.takesDrop(timer1_->isEnabled())) {
+        retune_.running() || !files_.takesDrop(timer1_->isEnabled())) {
         event->ignore();
         return false;
     }
@@ -66,7 +66,7 @@ void fPitchDetector::dragEnterEvent(QDragEnterEvent *event) { takeAsCopy(event);
 
 void fPitchDetector::dropEvent(QDropEvent *event)
 {
-    if (takeAsCopy(event) && !files_.drop(localPaths(event->mimeData()), timer1_->isEnabled()))
+    if (takeAsCopy(event) && !checkFiles(localPaths(event->mimeData())))
         event->ignore();
 }
 

@@ -1,5 +1,5 @@
-// The main window's layout: its frame and menu, and every control with its
-// place, look and state at start.
+// The main window's layout: its frame, and every control with its place,
+// look and state at start.
 #include "fPitchDetector.h"
 
 #include "AppTexts.h"
@@ -21,8 +21,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -141,21 +139,6 @@ void fPitchDetector::buildWindow()
     timerFiles_ = new FormTimer(QStringLiteral("timerFiles"), false, kFileCheckPollMs, this);
     applyStacking(client, kPlaces);
     applyTabOrder(client, kPlaces);
-}
-
-// "File" with About and Exit; "Help" sits on the bar itself, so choosing it
-// runs its command at once. Kept inside the window, where the layout puts it.
-void fPitchDetector::buildMenu()
-{
-    menuBar()->setNativeMenuBar(false);
-    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
-    file->setObjectName(QStringLiteral("MnuFile"));
-    mnuAbout_ = file->addAction(QStringLiteral("About"));
-    mnuAbout_->setObjectName(QStringLiteral("MnuAbout"));
-    mnuExit_ = file->addAction(QStringLiteral("Exit"));
-    mnuExit_->setObjectName(QStringLiteral("Mnuexit"));
-    mnuHelp_ = menuBar()->addAction(QStringLiteral("Help"));
-    mnuHelp_->setObjectName(QStringLiteral("MnuHelp"));
 }
 
 void fPitchDetector::buildMeters(QWidget *client)

@@ -6,6 +6,7 @@
 #include "ControlLooks.h"
 #include "EngineFile.h"
 #include "FormTimer.h"
+#include "ListenMenuItem.h"
 #include "MeasurementSettings.h"
 #include "ReferenceSearch.h"
 
@@ -97,7 +98,9 @@ void fPitchDetector::exitCommand()
     exitAnswer_ = question.exec() == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
     if (exitAnswer_ == kAnswerNo)
         return;
+    retune_.cancel(); // a file half written is removed, not left behind
     engine_.recordFree();
+    listenItem_->toggle().stop(); // the process ends at once: the virtual output goes first
     endProcess_();
 }
 

@@ -1,8 +1,8 @@
 #include "AudioEngine.h"
 #include "BuildSettings.h"
 #include "EmbeddedEngineFile.h"
-#include "InformationOptions.h"
 #include "ProgramFolder.h"
+#include "WindowCommandLine.h"
 #include "fPitchDetector.h"
 
 #include <QApplication>
@@ -11,7 +11,8 @@
 
 int main(int argc, char *argv[])
 {
-    if (const auto status = selvane::answerInformationOptions(argc, argv, std::cout))
+    const auto parsed = selvane::parseWindowArguments(argc, argv, std::cout, std::cerr);
+    if (const int *status = std::get_if<int>(&parsed))
         return *status;
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromUtf8(selvane::build::kAppId));
@@ -23,5 +24,8 @@ int main(int argc, char *argv[])
     if (!window.startUp(selvane::programFolder(), selvane::embeddedEngineFile()))
         return 1;
     window.show();
+    const auto &paths = std::get<selvane::WindowArguments>(parsed).paths;
+    if (!paths.empty())
+        window.checkFiles(paths);
     return app.exec();
 }

@@ -2,29 +2,10 @@
 
 #include "ArgumentParsing.h"
 
-#include <cmath>
 #include <string>
 
 namespace selvane::cli {
 namespace {
-
-// Hz: tunings from A3 to A5; anything else is a typing error, not a tuning.
-constexpr double kLowestTuning = 220.0;
-constexpr double kHighestTuning = 880.0;
-
-CLI::Validator tuningValidator()
-{
-    return CLI::Validator(
-        [](std::string &text) -> std::string {
-            double value = 0.0;
-            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
-                return "not a frequency in Hz: " + text;
-            if (value < kLowestTuning || value > kHighestTuning)
-                return text + " Hz is not a tuning of A4 (220 to 880 Hz)";
-            return {};
-        },
-        "HZ");
-}
 
 // The help, laid out for people; the README's usage block is the same text.
 const char *const kHelp =

@@ -14,7 +14,7 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/selvane-analyze bin/selvane-retune lib/selvane/selvane; do
+for f in bin/selvane-analyze bin/selvane-retune bin/selvane-listen lib/selvane/selvane; do
   [[ -f $prefix/$f && -x $prefix/$f ]] || fail "$f is not an installed program"
 done
 [[ -f $prefix/lib/selvane/bass.dll ]] || fail "the engine file is not beside the program"
@@ -29,7 +29,7 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/selvane"
 [[ $out == "selvane "* ]] || fail "selvane --version said: $out"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/selvane" --help | grep -q '^Usage: selvane' ||
   fail "selvane --help shows no usage"
-for program in selvane-analyze selvane-retune; do
+for program in selvane-analyze selvane-retune selvane-listen; do
   "$prefix/bin/$program" --version | grep -q "^$program " || fail "$program --version"
 done
 # Every help fits an 80-column terminal, counted in characters.
@@ -57,6 +57,10 @@ id=$(basename "${desktop[0]}" .desktop)
 [[ $id =~ ^[a-z0-9-]+(\.[a-z0-9-]+)+\.[A-Za-z0-9]+$ ]] || fail "desktop id $id is not reverse DNS"
 [[ -f $prefix/share/metainfo/$id.metainfo.xml ]] || fail "no metainfo for $id"
 grep -qx "Icon=$id" "${desktop[0]}" || fail "the desktop entry names another icon"
+grep -qx 'Exec=selvane %F' "${desktop[0]}" || fail "the desktop entry passes no files"
+for type in audio/flac audio/mpeg audio/x-wav audio/ogg; do
+  grep -q "^MimeType=.*$type;" "${desktop[0]}" || fail "the desktop entry does not open $type"
+done
 for size in 16 22 24 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
   [[ -f $icon ]] || fail "no $size px icon"

@@ -157,6 +157,25 @@ TEST_F(Commands, HelpOpensTheDownloadPage)
     EXPECT_EQ(catcher.opened[0].scheme(), "https");
 }
 
+TEST_F(Commands, F1OpensHelpAndCtrlQAsksToExit)
+{
+    {
+        ModalAnswerer failures(QMessageBox::Ok);
+        ASSERT_TRUE(startAndShow());
+    }
+    QApplication::setActiveWindow(&window);
+    UrlCatcher catcher;
+    QTest::keyClick(&window, Qt::Key_F1);
+    ASSERT_EQ(catcher.opened.size(), 1u);
+    EXPECT_EQ(catcher.opened[0].path(), "/downloads/243/");
+
+    ModalAnswerer answerer(QMessageBox::No);
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(answerer.boxes().size(), 1u);
+    EXPECT_EQ(answerer.boxes()[0].text, "Exit ?");
+    EXPECT_EQ(ends, 0);
+}
+
 TEST_F(Commands, SettingsFieldsShowTheirOutcome)
 {
     auto *seconds = control<QLineEdit>(window, "textSec");

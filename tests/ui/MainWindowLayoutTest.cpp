@@ -281,44 +281,70 @@ TEST_F(MainWindowTest, FirstShowFocusesComboInputWhileItIsEnabled)
     EXPECT_EQ(window.focusWidget(), window.comboInput());
 }
 
-TEST_F(MainWindowTest, MenuHasFileWithAboutAndExitAndHelpOnTheBar)
+// The captions as the menus show them (mnemonic marks taken out), with
+// their object names and shortcuts; "" is a separator.
+struct MenuRow {
+    const char *name;
+    const char *caption;
+    QKeySequence shortcut;
+};
+
+void expectMenu(QMenu *menu, std::initializer_list<MenuRow> rows)
+{
+    const QList<QAction *> items = menu->actions();
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(rows.size())) << menu->objectName().toStdString();
+    int i = 0;
+    for (const MenuRow &row : rows) {
+        QAction *item = items[i++];
+        SCOPED_TRACE(row.caption);
+        if (*row.name == '\0') {
+            EXPECT_TRUE(item->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(item->objectName(), QLatin1String(row.name));
+        EXPECT_EQ(QString(item->text()).remove(QLatin1Char('&')), QString::fromUtf8(row.caption));
+        EXPECT_TRUE(item->text().contains(QLatin1Char('&'))); // a mnemonic
+        EXPECT_EQ(item->shortcut(), row.shortcut);
+        EXPECT_FALSE(item->isCheckable());
+    }
+}
+
+TEST_F(MainWindowTest, MenusHaveTheirItemsMnemonicsAndShortcuts)
 {
     showWindow();
-    QMenuBar *bar = window.menuBar();
-    const QList<QAction *> top = bar->actions();
+    const QList<QAction *> top = window.menuBar()->actions();
     ASSERT_EQ(top.size(), 2);
-    EXPECT_EQ(top[0]->text(), QStringLiteral("File"));
+    EXPECT_EQ(top[0]->text(), QStringLiteral("&File"));
     ASSERT_NE(top[0]->menu(), nullptr);
     EXPECT_EQ(top[0]->menu()->objectName(), QStringLiteral("MnuFile"));
-    EXPECT_EQ(top[1], window.mnuHelp());
-    EXPECT_EQ(top[1]->text(), QStringLiteral("Help"));
-    EXPECT_EQ(top[1]->menu(), nullptr);
+    EXPECT_EQ(top[1]->text(), QStringLiteral("&Help"));
+    ASSERT_NE(top[1]->menu(), nullptr);
 
-    const QList<QAction *> file = top[0]->menu()->actions();
-    ASSERT_EQ(file.size(), 2);
-    EXPECT_EQ(file[0], window.mnuAbout());
-    EXPECT_EQ(file[0]->objectName(), QStringLiteral("MnuAbout"));
-    EXPECT_EQ(file[0]->text(), QStringLiteral("About"));
-    EXPECT_EQ(file[1], window.mnuExit());
-    EXPECT_EQ(file[1]->objectName(), QStringLiteral("Mnuexit"));
-    EXPECT_EQ(file[1]->text(), QStringLiteral("Exit"));
-    EXPECT_EQ(window.mnuHelp()->objectName(), QStringLiteral("MnuHelp"));
+    expectMenu(top[0]->menu(), {{"MnuOpen", "Open…", QKeySequence::Open},
+                                {"MnuOpenFolder", "Open Folder…", QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
+                                {"MnuRetune", "Retune to 432 Hz…", {}},
+                                {"MnuSaveReport", "Save report…", QKeySequence::Save},
+                                {"", "", {}},
+                                {"Mnuexit", "Exit", QKeySequence(QStringLiteral("Ctrl+Q"))}});
+    expectMenu(top[1]->menu(), {{"MnuHelp", "Help", QKeySequence(Qt::Key_F1)},
+                                {"MnuHistory", "History…", {}},
+                                {"MnuTuningDetails", "Tuning details…", {}},
+                                {"", "", {}},
+                                {"MnuAbout", "About", {}}});
+    EXPECT_EQ(window.mnuHelp(), window.menuItem("MnuHelp"));
+    EXPECT_EQ(window.mnuExit(), window.menuItem("Mnuexit"));
+    EXPECT_EQ(window.mnuAbout(), window.menuItem("MnuAbout"));
+    // Nothing to report before the first check.
+    EXPECT_FALSE(window.menuItem("MnuSaveReport")->isEnabled());
+}
 
-    for (QAction *item : {top[0], top[1], file[0], file[1]}) {
-        SCOPED_TRACE(item->text().toStdString());
-        EXPECT_TRUE(item->shortcut().isEmpty());
-        EXPECT_FALSE(item->text().contains(QLatin1Char('&')));
-        EXPECT_FALSE(item->isCheckable());
-        EXPECT_FALSE(item->isSeparator());
-        EXPECT_TRUE(item->isEnabled());
-        EXPECT_TRUE(item->isVisible());
-    }
-
-    // Clicking "Help" on the bar runs it at once; no sub-menu opens.
-    QSignalSpy help(window.mnuHelp(), &QAction::triggered);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(window.mnuHelp()).center());
-    EXPECT_EQ(help.count(), 1);
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+TEST_F(MainWindowTest, AltFOpensTheFileMenu)
+{
+    showWindow();
+    QMenu *file = window.menuBar()->actions()[0]->menu();
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(waitFor([&] { return file->isVisible(); }));
+    QTest::keyClick(file, Qt::Key_Escape);
 }
 
 // The Help command opens this page, built from the help host setting.

@@ -100,6 +100,7 @@ void FileCheck::finish()
     }
     checkedInputs_ = inputs;
     checkedOutcomes_ = outcomes;
+    controls_.filesChecked(inputs, outcomes);
     analysis_.reset();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "AnalysisOutcome.h"
+#include "AudioInputs.h"
+
 #include <string>
+#include <vector>
 
 namespace selvane {
 
@@ -16,6 +20,9 @@ public:
     virtual void showLastingNote(const std::string &text, const std::string &details) = 0;
     virtual void setPollTimerEnabled(bool enabled) = 0;        // ticks FileCheck::poll
     virtual void warn(const std::string &line) = 0;            // one line on standard error
+    // Every input of a finished check with its outcome, in input order.
+    virtual void filesChecked(const std::vector<analysis::InputFile> &inputs,
+                              const std::vector<analysis::AnalysisOutcome> &outcomes) = 0;
 };
 
 } // namespace selvane

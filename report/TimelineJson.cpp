@@ -1,15 +1,19 @@
 #include "TimelineOutput.h"
 
-#include "JsonFigure.h"
+#include <charconv>
 
 namespace selvane::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The figure the other outputs print, as a number.
 Json figure(double value)
 {
-    return jsonFigure(value, 2);
+    const std::string text = tuningFigure(value, 2);
+    double number = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
 }
 
 } // namespace

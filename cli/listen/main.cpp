@@ -1,0 +1,76 @@
+// selvane-listen: retunes what the computer plays to A = 432 Hz, live.
+
+#include "ExitStatus.h"
+#include "ListenCommandLine.h"
+#include "StatusLine.h"
+
+#include "ListenSession.h"
+#include "VirtualOutput.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+#include <unistd.h> // STDERR_FILENO
+
+using namespace selvane;
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(100);
+constexpr int kPollsPerStatus = 5; // the status line is redrawn twice a second
+
+// Set by SIGINT, SIGTERM or SIGHUP: the virtual output is removed and moved
+// streams go back. A second signal ends the process at once.
+std::atomic<bool> stopRequested{false};
+
+void requestStop(int) { stopRequested = true; }
+
+void stopOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    auto parsed = cli::parseListenCommandLine(argc, argv);
+    if (const int *status = std::get_if<int>(&parsed))
+        return *status;
+    const cli::ListenCommand &command = std::get<cli::ListenCommand>(parsed);
+
+    stopOnSignals();
+    listen::ListenSession session(command.session);
+    if (std::string error = session.start(); !error.empty()) {
+        std::cerr << "selvane-listen: " << error << '\n';
+        return cli::kExitSomeFailed;
+    }
+    cli::StatusLine line(std::cerr, STDERR_FILENO, !command.quiet);
+    if (!command.quiet)
+        line.print(std::string("selvane-listen: playing \"") + listen::kVirtualSinkDescription +
+                   "\" into " + session.status().output +
+                   (command.session.moveStreams ? "; streams moved onto it"
+                                                : "; choose it as your player's output"));
+    for (int polls = 0; !stopRequested; ++polls) {
+        const listen::ListenSession::Event event = session.poll();
+        if (event.ended) {
+            line.clear();
+            line.print("selvane-listen: " + event.message);
+            return cli::kExitSomeFailed;
+        }
+        if (!event.message.empty() && !command.quiet)
+            line.print("selvane-listen: " + event.message);
+        if (polls % kPollsPerStatus == 0)
+            line.update(cli::statusText(session.status(), command.session.targetA4));
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    session.stop();
+    return cli::kExitAllDone;
+}

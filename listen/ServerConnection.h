@@ -1,0 +1,65 @@
+#pragma once
+
+#include <pulse/pulseaudio.h>
+
+#include <functional>
+#include <string>
+
+namespace selvane::listen {
+
+// One connection to the sound server: a PulseAudio context run by a threaded
+// main loop (the "sound server thread"; PipeWire serves the same protocol).
+// The program thread makes requests and waits for their answers; every wait
+// ends after kTimeoutMs at most, or as soon as the connection fails, so a
+// missing or hung server never blocks the caller.
+//
+// Public methods are for the program thread unless they say otherwise.
+class ServerConnection {
+public:
+    static constexpr int kTimeoutMs = 3000;
+
+    ServerConnection();
+    ~ServerConnection();
+    ServerConnection(const ServerConnection &) = delete;
+    ServerConnection &operator=(const ServerConnection &) = delete;
+
+    // Connects, never starting a server. Empty on success, else why not.
+    std::string connect(const char *clientName);
+
+    // Holds the main loop's lock: callbacks do not run while it is held.
+    class Lock {
+    public:
+        explicit Lock(ServerConnection &connection);
+        ~Lock();
+        Lock(const Lock &) = delete;
+        Lock &operator=(const Lock &) = delete;
+
+    private:
+        pa_threaded_mainloop *loop_;
+    };
+
+    // Caller holds a Lock. Waits until done() holds (true), the connection
+    // fails or the time limit passes (false). Callbacks that change what
+    // done() looks at call wake().
+    bool waitFor(const std::function<bool()> &done);
+    // Caller holds a Lock: waits for `operation` to finish and releases it;
+    // false when it could not be started or did not finish.
+    bool complete(pa_operation *operation);
+
+    // Any thread holding a Lock, or the sound server thread.
+    void wake();
+    pa_context *context() { return context_; }
+    // Caller holds a Lock: the connection is up.
+    bool alive() const;
+    // Caller holds a Lock: the server's reason for the last failure.
+    std::string lastError() const;
+
+private:
+    static void onContextState(pa_context *context, void *self); // sound server thread
+
+    pa_threaded_mainloop *loop_;
+    pa_context *context_ = nullptr;
+    bool loopRunning_ = false;
+};
+
+} // namespace selvane::listen

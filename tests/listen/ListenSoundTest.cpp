@@ -1,0 +1,102 @@
+// What passes through the virtual output, on a private sound server: it comes
+// out of the real output retuned, without dropouts, and everything is put
+// back when listening stops.
+
+#include "ListenAudio.h"
+#include "ListenServer.h"
+
+#include "ListenSession.h"
+#include "TuningFollower.h"
+#include "MusicSignals.h"
+#include "VirtualOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace selvane;
+using namespace selvane::listentest;
+
+namespace {
+
+constexpr double kRate = 44100.0;
+
+std::vector<int16_t> sine(double frequency, double seconds)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(seconds * kRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(std::lround(
+            12000.0 * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / kRate)));
+    return samples;
+}
+
+struct PassCase {
+    const char *name;
+    bool piece;      // the synthetic piano piece, else a sine at sourceA4
+    double sourceA4; // Hz
+    std::optional<double> fixedSourceA4;
+    double settleSeconds; // heard, at least, before the measured stretch
+};
+
+void PrintTo(const PassCase &c, std::ostream *out) { *out << c.name; }
+
+class PassesThrough : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(PassesThrough, ComesOutOfTheRealOutputAt432)
+{
+    const PassCase &c = GetParam();
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    listen::ListenOptions options;
+    options.fixedSourceA4 = c.fixedSourceA4;
+    listen::ListenSession session(options);
+    ASSERT_EQ(session.start(), "");
+
+    // The piece loops every 30 s, longer than the test listens.
+    StreamPlayer player(listen::kVirtualSinkName,
+                        c.piece ? selvane::testing::pianoPiece(c.sourceA4, 30.0)
+                                : sine(c.sourceA4, 1.0));
+    StreamRecorder recorder("out.monitor");
+    // Settled: the tuning taken (measured, unless fixed) and the glide to
+    // its shift done, and at least settleSeconds heard.
+    const auto settledNow = [&] {
+        const listen::ListenStatus now = session.status();
+        return (now.measured || now.fixed) &&
+               std::abs(now.shiftCents - listen::centsBetween(now.sourceA4, 432.0)) < 0.01;
+    };
+    ASSERT_TRUE(recorder.waitFor(c.settleSeconds, std::chrono::seconds(30)));
+    for (int waited = 0; waited < 30000 && !settledNow(); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(settledNow());
+    const size_t from = recorder.samples().size();
+    const double measuredSeconds = 6.0;
+    ASSERT_TRUE(recorder.waitFor(from / kRate + measuredSeconds, std::chrono::seconds(30)))
+        << recorder.error() << player.error();
+    const std::vector<int16_t> recorded = recorder.samples();
+    const std::span<const int16_t> settled(recorded.begin() + from,
+                                           recorded.begin() + from + measuredSeconds * kRate);
+
+    const listen::ListenStatus status = session.status();
+    EXPECT_EQ(status.measured, !c.fixedSourceA4.has_value());
+    EXPECT_NEAR(centsFrom(c.sourceA4, status.sourceA4), 0.0, 1.5); // the estimate's own error
+    if (c.piece) {
+        const TuningEstimate tuning = measureTuning(settled, kRate);
+        ASSERT_TRUE(tuning.reliable);
+        EXPECT_NEAR(centsFrom(432.0, tuning.a4Hz), 0.0, 0.5) << tuning.a4Hz;
+    } else {
+        // The sine's frequency is its tuning: 440 Hz becomes 432 Hz.
+        EXPECT_NEAR(centsFrom(432.0, sineFrequency(settled, kRate)), 0.0, 0.5);
+        EXPECT_EQ(periodJumps(settled, kRate, 432.0), 0);
+    }
+    EXPECT_EQ(session.status().underruns, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tunings, PassesThrough,
+    ::testing::Values(PassCase{"Sine440Measured", false, 440.0, std::nullopt, 1.0},
+                      PassCase{"Sine440Fixed", false, 440.0, 440.0, 1.0},
+                      PassCase{"Piece438_5Measured", true, 438.5, std::nullopt, 8.0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,118 @@
+// File › "Listen at 432 Hz" in the real window over a private sound server:
+// it starts and stops the live retuning, says so in the hint's place, and
+// a measurement of the real output's monitor meanwhile shows 432.
+#include "LiveWindow.h"
+
+#include "ListenAudio.h"
+#include "ListenMenuItem.h"
+#include "ListenServer.h"
+#include "ModalAnswerer.h"
+#include "VirtualOutput.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace selvane::test {
+namespace {
+
+using listentest::ListenServer;
+
+bool hasVirtualOutput(ListenServer &server)
+{
+    const auto sinks = server.sinks();
+    return std::find(sinks.begin(), sinks.end(), listen::kVirtualSinkName) != sinks.end();
+}
+
+std::vector<int16_t> sine440()
+{
+    std::vector<int16_t> samples(44100);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] =
+            static_cast<int16_t>(std::lround(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / 44100.0)));
+    return samples;
+}
+
+TEST(ListenWindow, TheCheckItemStartsAndStopsListening)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    QAction *item = live.window.listenItem()->action();
+    ASSERT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+
+    ListenToggle &toggle = live.window.listenItem()->toggle();
+    item->trigger(); // started in the background; the window goes on
+    EXPECT_TRUE(item->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(hasVirtualOutput(server));
+    auto *hint = control<QLabel>(live.window, "Label4");
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_EQ(hint->text(), QStringLiteral("Listening at 432 Hz"));
+
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toggle.busy(); }, 10000));
+    EXPECT_FALSE(hasVirtualOutput(server));
+    EXPECT_EQ(hint->text(), QStringLiteral("Listening at 432 Hz ended"));
+}
+
+TEST(ListenWindow, MeasuringTheRealOutputMeanwhileShows432)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    ListenToggle &toggle = live.window.listenItem()->toggle();
+    live.window.listenItem()->action()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
+    listentest::StreamPlayer player(listen::kVirtualSinkName, sine440());
+
+    auto *devices = control<QComboBox>(live.window, "comboDevice");
+    const QString monitorName = QStringLiteral("Monitor of Null Output"); // the real output's
+    ASSERT_TRUE(QTest::qWaitFor([&] { return devices->findText(monitorName) >= 0; }, 10000))
+        << devices->count();
+    const int monitor = devices->findText(monitorName);
+    devices->setCurrentIndex(monitor);
+    emit devices->activated(monitor);
+    // Measured, glided to 432, and the engine's six seconds before Start
+    // filled with the retuned tone.
+    for (int waited = 0; waited < 30000 && !(toggle.status().measured &&
+                                             std::abs(toggle.status().shiftCents + 31.77) < 0.05);
+         waited += 50)
+        QTest::qWait(50);
+    ASSERT_TRUE(toggle.status().measured);
+    listentest::StreamRecorder settled("out.monitor");
+    ASSERT_TRUE(settled.waitFor(6.0, std::chrono::seconds(20)));
+
+    ASSERT_TRUE(live.measure("2"));
+    EXPECT_TRUE(live.shows("Img432")) << live.frequencyText().toStdString();
+    EXPECT_TRUE(hasVirtualOutput(server));
+}
+
+TEST(ListenWindow, AFailureIsToldAndTheItemStaysUnchecked)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    // Another program's output by that name: Selvane will not take it over.
+    ASSERT_TRUE(server.loadModule("module-null-sink", "sink_name=selvane_432"));
+    ModalAnswerer answerer(QMessageBox::Ok);
+    live.window.listenItem()->action()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.boxes().empty(); }, 10000));
+    EXPECT_FALSE(live.window.listenItem()->action()->isChecked());
+    ASSERT_EQ(answerer.boxes().size(), 1u);
+    EXPECT_EQ(
+        answerer.boxes().front().text,
+        "Cannot listen at 432 Hz: an output named selvane_432 exists that Selvane did not make");
+}
+
+} // namespace
+} // namespace selvane::test

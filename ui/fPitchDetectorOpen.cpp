@@ -1,0 +1,106 @@
+// Files from the command line and File > Open, retuning from the window,
+// and the poll timer both share.
+#include "fPitchDetector.h"
+
+#include "AppTexts.h"
+#include "FileDialogs.h"
+#include "FormTimer.h"
+#include "RetuneDialog.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+namespace selvane {
+namespace {
+
+constexpr size_t kListedFailures = 12;
+
+QString failureList(const std::vector<std::string> &failures)
+{
+    QString text;
+    for (size_t i = 0; i < failures.size() && i < kListedFailures; ++i)
+        text += QStringLiteral("\n") + QString::fromStdString(failures[i]);
+    if (failures.size() > kListedFailures)
+        text += QStringLiteral("\n… and %1 more").arg(failures.size() - kListedFailures);
+    return text;
+}
+
+} // namespace
+
+// Work on files runs one at a time and never during a measurement: they
+// share the progress bar and the badge.
+bool fPitchDetector::refuseFileWork(const char *what)
+{
+    if (timer1_->isEnabled())
+        showNote(std::string("Stop the measurement to ") + what);
+    else if (files_.running())
+        showNote("Still checking files: Esc cancels");
+    else if (retune_.running())
+        showNote("Still retuning files: Esc cancels");
+    else
+        return false;
+    return true;
+}
+
+bool fPitchDetector::checkFiles(const std::vector<std::filesystem::path> &paths)
+{
+    if (retune_.running()) {
+        showNote("Still retuning files: Esc cancels");
+        return false;
+    }
+    return files_.drop(paths, timer1_->isEnabled());
+}
+
+void fPitchDetector::openCommand()
+{
+    if (refuseFileWork("check files"))
+        return;
+    const auto paths = chooseAudioFiles(this, QStringLiteral("Open audio files"));
+    if (!paths.empty())
+        checkFiles(paths);
+}
+
+void fPitchDetector::openFolderCommand()
+{
+    if (refuseFileWork("check files"))
+        return;
+    if (const auto folder = chooseFolder(this, QStringLiteral("Open a folder of audio files")))
+        checkFiles({*folder});
+}
+
+void fPitchDetector::retuneCommand()
+{
+    if (refuseFileWork("retune files"))
+        return;
+    RetuneDialog dialog(lastCheckedFiles_, this);
+    if (dialog.exec() != QDialog::Accepted || refuseFileWork("retune files"))
+        return;
+    retune_.start(dialog.choice());
+}
+
+void fPitchDetector::pollFileWork()
+{
+    files_.poll();
+    if (const auto finished = retune_.poll())
+        retuneFinished(*finished);
+}
+
+// The retuned files are checked as files opened are, so the badge and its
+// tooltip tell their measurement.
+void fPitchDetector::retuneFinished(const RetuneSummary &summary)
+{
+    if (!summary.written.empty())
+        checkFiles(summary.written);
+    if (summary.failures.empty())
+        return;
+    const QString text = (summary.written.empty() ? QStringLiteral("No file was retuned:")
+                                                  : QStringLiteral("Some files were not retuned:")) +
+                         failureList(summary.failures);
+    // Told after the tick that found the end has returned.
+    QTimer::singleShot(0, this, [this, text] {
+        QMessageBox box(QMessageBox::Warning, texts::appTitle(), text, QMessageBox::Ok, this);
+        box.exec();
+    });
+}
+
+} // namespace selvane
