@@ -14,7 +14,7 @@ constexpr int kPollMs = 250; // the output is followed within a quarter second
 
 ListenMenuItem::ListenMenuItem(QMenu *menu, QAction *before, fPitchDetector &window)
     : QObject(&window), window_(window),
-      action_(new QAction(QStringLiteral("Listen at 432 Hz"), menu)), toggle_(*this)
+      action_(new QAction(QStringLiteral("&Listen at 432 Hz"), menu)), toggle_(*this)
 {
     action_->setObjectName(QStringLiteral("MnuListen"));
     action_->setCheckable(true);

@@ -305,7 +305,8 @@ void expectMenu(QMenu *menu, std::initializer_list<MenuRow> rows)
         EXPECT_EQ(QString(item->text()).remove(QLatin1Char('&')), QString::fromUtf8(row.caption));
         EXPECT_TRUE(item->text().contains(QLatin1Char('&'))); // a mnemonic
         EXPECT_EQ(item->shortcut(), row.shortcut);
-        EXPECT_FALSE(item->isCheckable());
+        // Only Listen at 432 Hz is switched on and off.
+        EXPECT_EQ(item->isCheckable(), item->objectName() == QLatin1String("MnuListen"));
     }
 }
 
@@ -325,6 +326,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsMnemonicsAndShortcuts)
                                 {"MnuRetune", "Retune to 432 Hz…", {}},
                                 {"MnuSaveReport", "Save report…", QKeySequence::Save},
                                 {"", "", {}},
+                                {"MnuListen", "Listen at 432 Hz", {}},
                                 {"Mnuexit", "Exit", QKeySequence(QStringLiteral("Ctrl+Q"))}});
     expectMenu(top[1]->menu(), {{"MnuHelp", "Help", QKeySequence(Qt::Key_F1)},
                                 {"MnuHistory", "History…", {}},
