@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace selvane {
 namespace {
@@ -22,9 +23,9 @@ using testing::vibratoMelody;
 
 constexpr double kRate = 44100.0;
 
-// The estimate of 44,100 Hz samples, fed as the measurements feed it: a
-// frame every quarter of a transform, or one zero-padded frame for less.
-TuningEstimate estimateOf(std::vector<int16_t> samples)
+// An estimator fed 44,100 Hz samples as the measurements feed it: a frame
+// every quarter of a transform, or one zero-padded frame for less.
+TuningEstimator estimatorOf(std::vector<int16_t> samples)
 {
     if (samples.size() < static_cast<size_t>(kTransformSamples))
         samples.resize(kTransformSamples, 0);
@@ -36,7 +37,12 @@ TuningEstimate estimateOf(std::vector<int16_t> samples)
         transform.compute(samples.data() + start, frame->data());
         estimator.addFrame(*frame, kRate, start / kRate);
     }
-    return estimator.estimate();
+    return estimator;
+}
+
+TuningEstimate estimateOf(std::vector<int16_t> samples)
+{
+    return estimatorOf(std::move(samples)).estimate();
 }
 
 double centsFrom440(double hz) { return 1200.0 * std::log2(hz / 440.0); }
@@ -203,14 +209,7 @@ TEST(TuningDetails, HistogramAndTimelineShowWhereThePitchesSit)
     std::vector<int16_t> samples = pianoPiece(440.0, 20.0);
     const std::vector<int16_t> second = pianoPiece(432.0, 20.0);
     samples.insert(samples.end(), second.begin(), second.end());
-    SpectrumTransform transform;
-    auto frame = std::make_unique<SpectrumCells>();
-    TuningEstimator estimator;
-    for (size_t start = 0; start + kTransformSamples <= samples.size();
-         start += kTransformSamples / 4) {
-        transform.compute(samples.data() + start, frame->data());
-        estimator.addFrame(*frame, kRate, start / kRate);
-    }
+    TuningEstimator estimator = estimatorOf(samples);
     const TuningDetails details = estimator.details();
     EXPECT_NEAR(details.secondsAnalysed, 40.0, 0.8);
 
