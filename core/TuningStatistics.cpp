@@ -44,11 +44,12 @@ constexpr double kStretchSeconds = 10.0;
 constexpr double kStretchStepSeconds = 5.0;
 constexpr double kShortestPartSeconds = 15.0;
 // A change of tuning is told when the two parts lie this far apart and the
-// gap is this many times their combined uncertainty. Sections of one piece
+// gap is more than this many times their combined uncertainty (which the
+// jackknife of a 15-s part gives generously). Sections of one piece
 // played on other instruments often sit a few cents apart (sampled and
 // real instruments alike): that is not a change of the piece's tuning.
 constexpr double kSmallestChangeCents = 6.0;
-constexpr double kChangeSignificance = 4.0;
+constexpr double kChangeSignificance = 3.0;
 
 // The energy-weighted unit vectors of the pitches' deviations, and what the
 // confidence needs, summed over frames.
