@@ -3,13 +3,12 @@
 #include "ExitStatus.h"
 #include "ListenCommandLine.h"
 #include "StatusLine.h"
+#include "StopSignals.h"
 
 #include "ListenSession.h"
 #include "VirtualOutput.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <thread>
 #include <unistd.h> // STDERR_FILENO
@@ -21,22 +20,6 @@ namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
 constexpr int kPollsPerStatus = 5; // the status line is redrawn twice a second
 
-// Set by SIGINT, SIGTERM or SIGHUP: the virtual output is removed and moved
-// streams go back. A second signal ends the process at once.
-std::atomic<bool> stopRequested{false};
-
-void requestStop(int) { stopRequested = true; }
-
-void stopOnSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = requestStop;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signal, &action, nullptr);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -46,7 +29,7 @@ int main(int argc, char **argv)
         return *status;
     const cli::ListenCommand &command = std::get<cli::ListenCommand>(parsed);
 
-    stopOnSignals();
+    cli::catchStopSignals(); // a stop removes the virtual output and puts moved streams back
     listen::ListenSession session(command.session);
     if (std::string error = session.start(); !error.empty()) {
         std::cerr << "selvane-listen: " << error << '\n';
@@ -58,7 +41,7 @@ int main(int argc, char **argv)
                    "\" into " + session.status().output +
                    (command.session.moveStreams ? "; streams moved onto it"
                                                 : "; choose it as your player's output"));
-    for (int polls = 0; !stopRequested; ++polls) {
+    for (int polls = 0; !cli::stopRequested; ++polls) {
         const listen::ListenSession::Event event = session.poll();
         if (event.ended) {
             line.clear();

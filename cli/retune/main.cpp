@@ -5,14 +5,13 @@
 #include "ProgressBar.h"
 #include "RetuneCommandLine.h"
 #include "RetuneReport.h"
+#include "StopSignals.h"
 
 #include "OutputPlan.h"
 #include "RetuneJob.h"
 
 #include "AudioRetuning.h"
 
-#include <atomic>
-#include <csignal>
 #include <iostream>
 #include <memory>
 #include <unistd.h> // STDERR_FILENO
@@ -20,25 +19,6 @@
 using namespace selvane;
 
 namespace {
-
-// Set by SIGINT, SIGTERM or SIGHUP: the files in work stop and leave nothing
-// behind, the rest are not started. A second signal ends the process.
-std::atomic<bool> stopRequested{false};
-
-void requestStop(int)
-{
-    stopRequested = true;
-}
-
-void stopOnSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = requestStop;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signal, &action, nullptr);
-}
 
 bool interrupted(const retune::RetuneOutcome &outcome)
 {
@@ -56,7 +36,7 @@ retune::RetuneRequest requestFor(const retune::PlannedFile &file, const cli::Ret
     request.method = options.method;
     request.force = options.force;
     request.dryRun = options.dryRun;
-    request.stop = &stopRequested;
+    request.stop = &cli::stopRequested;
     return request;
 }
 
@@ -79,7 +59,7 @@ int main(int argc, char **argv)
     for (const retune::PlannedFile &file : plan)
         requests.push_back(requestFor(file, options));
 
-    stopOnSignals();
+    cli::catchStopSignals(); // a stop ends the files in work, leaving nothing behind
     bool anyFailed = false;
     {
         cli::ProgressBar progress(std::cerr, STDERR_FILENO,
@@ -129,7 +109,7 @@ int main(int argc, char **argv)
             callbacks, {}, retune::RetuneOutcome(retune::interruptedFailure()));
     }
 
-    if (stopRequested) {
+    if (cli::stopRequested) {
         std::cerr << "selvane-retune: interrupted; the files not finished were not written\n";
         return cli::kExitInterrupted;
     }
