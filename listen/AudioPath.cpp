@@ -55,14 +55,14 @@ double latencyOf(pa_stream *stream)
 
 } // namespace
 
-AudioPath::AudioPath(ServerConnection &connection, const pa_sample_spec &spec,
+AudioPath::AudioPath(ServerConnection &connection, const pa_sample_spec &sampleFormat,
                      const pa_channel_map &channels, TuningTracker &tracker)
-    : connection_(connection), spec_(spec), channels_(channels), tracker_(tracker),
-      shifter_(static_cast<int>(spec.rate), spec.channels), glide_(tracker.targetCents())
+    : connection_(connection), sampleFormat_(sampleFormat), channels_(channels), tracker_(tracker),
+      shifter_(static_cast<int>(sampleFormat.rate), sampleFormat.channels), glide_(tracker.targetCents())
 {
-    spec_.format = PA_SAMPLE_FLOAT32NE;
-    output_.reserve(static_cast<size_t>(PitchShifter::kMostFrames) * 4 * spec_.channels);
-    silence_.assign(static_cast<size_t>(kCushion * spec_.rate) * spec_.channels, 0.0f);
+    sampleFormat_.format = PA_SAMPLE_FLOAT32NE;
+    output_.reserve(static_cast<size_t>(PitchShifter::kMostFrames) * 4 * sampleFormat_.channels);
+    silence_.assign(static_cast<size_t>(kCushion * sampleFormat_.rate) * sampleFormat_.channels, 0.0f);
     shifter_.setPitchRatio(std::exp2(glide_.current() / 1200.0));
     shiftCents_ = glide_.current();
 }
@@ -72,7 +72,7 @@ AudioPath::~AudioPath() { stop(); }
 std::string AudioPath::startRecording(const std::string &source)
 {
     ServerConnection::Lock lock(connection_);
-    record_ = pa_stream_new(connection_.context(), "Selvane: listening", &spec_, &channels_);
+    record_ = pa_stream_new(connection_.context(), "Selvane: listening", &sampleFormat_, &channels_);
     if (!record_)
         return "cannot record " + source + ": " + connection_.lastError();
     pa_stream_set_state_callback(record_, onRecordState, this);
@@ -80,7 +80,7 @@ std::string AudioPath::startRecording(const std::string &source)
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.fragsize = static_cast<uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(kRecordFragment * PA_USEC_PER_SEC), &spec_));
+        pa_usec_to_bytes(static_cast<pa_usec_t>(kRecordFragment * PA_USEC_PER_SEC), &sampleFormat_));
     if (pa_stream_connect_record(record_, source.c_str(), &attributes, kStreamFlags) < 0 ||
         !connection_.waitFor(
             [this] { return pa_stream_get_state(record_) != PA_STREAM_CREATING; }) ||
@@ -103,7 +103,7 @@ std::string AudioPath::startPlayback(const std::string &sink)
     levelChecks_ = 0;
     shifter_.setTimeRatio(1.0);
     timeCorrection_ = 0.0;
-    playback_ = pa_stream_new(connection_.context(), "Selvane: A = 432 Hz", &spec_, &channels_);
+    playback_ = pa_stream_new(connection_.context(), "Selvane: A = 432 Hz", &sampleFormat_, &channels_);
     if (!playback_)
         return "cannot play into " + sink + ": " + connection_.lastError();
     pa_stream_set_state_callback(playback_, onPlaybackState, this);
@@ -111,7 +111,7 @@ std::string AudioPath::startPlayback(const std::string &sink)
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.tlength = static_cast<uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(kPlaybackBuffer * PA_USEC_PER_SEC), &spec_));
+        pa_usec_to_bytes(static_cast<pa_usec_t>(kPlaybackBuffer * PA_USEC_PER_SEC), &sampleFormat_));
     attributes.prebuf = static_cast<uint32_t>(-1);
     attributes.minreq = static_cast<uint32_t>(-1);
     if (pa_stream_connect_playback(playback_, sink.c_str(), &attributes, kStreamFlags, nullptr,
@@ -155,7 +155,7 @@ uint32_t AudioPath::playbackIndex()
 double AudioPath::latencySeconds()
 {
     ServerConnection::Lock lock(connection_);
-    return latencyOf(record_) + static_cast<double>(shifter_.latencyFrames()) / spec_.rate +
+    return latencyOf(record_) + static_cast<double>(shifter_.latencyFrames()) / sampleFormat_.rate +
            latencyOf(playback_);
 }
 
@@ -166,7 +166,7 @@ void AudioPath::onReadable(pa_stream *stream, size_t, void *self)
         raisePriority();
         path->priorityRaised_ = true;
     }
-    const size_t frameBytes = pa_frame_size(&path->spec_);
+    const size_t frameBytes = pa_frame_size(&path->sampleFormat_);
     while (pa_stream_readable_size(stream) > 0) {
         const void *data = nullptr;
         size_t bytes = 0;
@@ -188,13 +188,13 @@ void AudioPath::onReadable(pa_stream *stream, size_t, void *self)
 
 void AudioPath::pass(const float *frames, int count)
 {
-    const int channels = spec_.channels;
+    const int channels = sampleFormat_.channels;
     tracker_.push(frames, count, channels);
     glide_.setTarget(tracker_.targetCents());
     for (int done = 0; done < count;) {
         const int chunk = std::min(count - done, kChunkFrames);
         const double before = glide_.current();
-        if (glide_.advance(static_cast<double>(chunk) / spec_.rate) != before)
+        if (glide_.advance(static_cast<double>(chunk) / sampleFormat_.rate) != before)
             shifter_.setPitchRatio(std::exp2(glide_.current() / 1200.0));
         shifter_.process(frames + static_cast<size_t>(done) * channels, chunk, output_);
         done += chunk;
@@ -210,7 +210,7 @@ void AudioPath::keepPlaybackLevel(int frames)
 {
     framesSinceLevelCheck_ += frames;
     if (!playback_ || refill_ ||
-        (!dropping_ && framesSinceLevelCheck_ < kLevelCheckSeconds * spec_.rate))
+        (!dropping_ && framesSinceLevelCheck_ < kLevelCheckSeconds * sampleFormat_.rate))
         return;
     framesSinceLevelCheck_ = 0;
     const double level = latencyOf(playback_);

@@ -23,7 +23,7 @@ namespace selvane::listen {
 // Public methods: program thread, without holding the connection's Lock.
 class AudioPath {
 public:
-    AudioPath(ServerConnection &connection, const pa_sample_spec &spec,
+    AudioPath(ServerConnection &connection, const pa_sample_spec &sampleFormat,
               const pa_channel_map &channels, TuningTracker &tracker);
     ~AudioPath();
     AudioPath(const AudioPath &) = delete;
@@ -55,7 +55,7 @@ private:
     void dropStream(pa_stream *&stream);
 
     ServerConnection &connection_;
-    pa_sample_spec spec_;
+    pa_sample_spec sampleFormat_;
     pa_channel_map channels_;
     TuningTracker &tracker_;
     pa_stream *record_ = nullptr;

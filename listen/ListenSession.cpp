@@ -67,9 +67,9 @@ std::string ListenSession::start()
         error = parts.virtualOutput->create(*output);
     }
     if (error.empty()) {
-        parts.tracker = std::make_unique<TuningTracker>(output->spec.rate, options_.targetA4,
+        parts.tracker = std::make_unique<TuningTracker>(output->sampleFormat.rate, options_.targetA4,
                                                         options_.fixedSourceA4);
-        parts.audio = std::make_unique<AudioPath>(parts.connection, output->spec, output->channels,
+        parts.audio = std::make_unique<AudioPath>(parts.connection, output->sampleFormat, output->channels,
                                                   *parts.tracker);
         error = parts.audio->startPlayback(parts.output);
     }

@@ -46,7 +46,7 @@ void onSink(pa_context *, const pa_sink_info *info, int eol, void *userdata)
     if (listing->ownerProperty)
         if (const char *owner = pa_proplist_gets(info->proplist, listing->ownerProperty))
             sink.owner = owner;
-    sink.spec = info->sample_spec;
+    sink.sampleFormat = info->sample_spec;
     sink.channels = info->channel_map;
     listing->items.push_back(std::move(sink));
 }

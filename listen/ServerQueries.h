@@ -20,7 +20,7 @@ struct SinkSnapshot {
     std::string description;
     uint32_t ownerModule = PA_INVALID_INDEX;
     std::string owner; // the owner property's value, empty when not set
-    pa_sample_spec spec{};
+    pa_sample_spec sampleFormat{};
     pa_channel_map channels{};
 };
 

@@ -42,8 +42,8 @@ std::string VirtualOutput::create(const SinkSnapshot &like)
     char channelMap[PA_CHANNEL_MAP_SNPRINT_MAX];
     pa_channel_map_snprint(channelMap, sizeof channelMap, &like.channels);
     const std::string arguments =
-        std::string("sink_name=") + kVirtualSinkName + " rate=" + std::to_string(like.spec.rate) +
-        " channels=" + std::to_string(like.spec.channels) + " channel_map=" + channelMap +
+        std::string("sink_name=") + kVirtualSinkName + " rate=" + std::to_string(like.sampleFormat.rate) +
+        " channels=" + std::to_string(like.sampleFormat.channels) + " channel_map=" + channelMap +
         " sink_properties=\"device.description='" + kVirtualSinkDescription + "' " +
         kOwnerProperty + "=" + std::to_string(getpid()) + "\"";
     module_ = loadModule(connection_, "module-null-sink", arguments);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kBlockFrames = 441; // 10 ms at 44.1 kHz
 
-pa_sample_spec monoSpec(uint32_t rate) { return {PA_SAMPLE_S16LE, rate, 1}; }
+pa_sample_spec monoFormat(uint32_t rate) { return {PA_SAMPLE_S16LE, rate, 1}; }
 
 std::vector<double> risingCrossings(std::span<const int16_t> samples)
 {
@@ -51,13 +51,13 @@ void StreamPlayer::replace(std::vector<int16_t> samples)
 
 void StreamPlayer::run()
 {
-    const pa_sample_spec spec = monoSpec(rate_);
+    const pa_sample_spec sampleFormat = monoFormat(rate_);
     pa_buffer_attr attributes{
-        static_cast<uint32_t>(-1), static_cast<uint32_t>(pa_usec_to_bytes(200000, &spec)),
+        static_cast<uint32_t>(-1), static_cast<uint32_t>(pa_usec_to_bytes(200000, &sampleFormat)),
         static_cast<uint32_t>(-1), static_cast<uint32_t>(-1), static_cast<uint32_t>(-1)};
     int error = 0;
     pa_simple *stream = pa_simple_new(nullptr, "listen-test", PA_STREAM_PLAYBACK, sink_.c_str(),
-                                      "test signal", &spec, nullptr, &attributes, &error);
+                                      "test signal", &sampleFormat, nullptr, &attributes, &error);
     if (!stream) {
         error_ = pa_strerror(error);
         return;
@@ -97,12 +97,12 @@ void StreamRecorder::stop()
 
 void StreamRecorder::run()
 {
-    const pa_sample_spec spec = monoSpec(rate_);
+    const pa_sample_spec sampleFormat = monoFormat(rate_);
     pa_buffer_attr attributes{static_cast<uint32_t>(-1), 0, 0, 0,
                               static_cast<uint32_t>(kBlockFrames * sizeof(int16_t))};
     int error = 0;
     pa_simple *stream = pa_simple_new(nullptr, "listen-test", PA_STREAM_RECORD, source_.c_str(),
-                                      "test recording", &spec, nullptr, &attributes, &error);
+                                      "test recording", &sampleFormat, nullptr, &attributes, &error);
     if (!stream) {
         std::lock_guard lock(mutex_);
         error_ = pa_strerror(error);
