@@ -40,7 +40,6 @@ public:
     double secondsAnalysed() const; // of real audio, padding excluded
     bool zeroPadded() const { return zeroPadded_; }
     bool sawAudio() const { return transforms_ > 0; } // after finish()
-    TuningEstimate tuning() const { return tuning_.estimate(); }
     TuningDetails tuningDetails() const { return tuning_.details(); }
 
 private:
