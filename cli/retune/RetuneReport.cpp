@@ -135,12 +135,12 @@ std::string leftOutNote(const std::vector<retune::LeftOutFile> &files)
             ++known->second;
     }
     std::string text = "left out " + std::to_string(files.size()) +
-                       (files.size() == 1 ? " file" : " files") + " found in the folders: ";
+                       (files.size() == 1 ? " file" : " files") + " found in the folders";
     if (counts.size() == 1)
-        text += counts[0].first;
+        text += ", " + counts[0].first;
     for (size_t i = 0; counts.size() > 1 && i < counts.size(); ++i)
-        text += (i > 0 ? ", " : "") + std::to_string(counts[i].second) + " " + counts[i].first;
-    return text + " (a file named on its own is always retuned)";
+        text += (i > 0 ? ", " : ": ") + std::to_string(counts[i].second) + " " + counts[i].first;
+    return text + "; a file named alone is always taken";
 }
 
 std::string leftOutJson(const retune::LeftOutFile &file)

@@ -24,7 +24,7 @@ struct RetuneLine {
 std::string resultText(const RetuneLine &line);
 
 // "left out 3 files found in the folders: 2 inside the output folder, 1
-// tagged as retuned (...)", for a non-empty list.
+// tagged as retuned; ...", for a non-empty list.
 std::string leftOutNote(const std::vector<retune::LeftOutFile> &files);
 
 // {"path":...,"written":false,"skipped":"inside the output folder"}

@@ -133,6 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"lib/a (432).wav", "taken"}, {"lib/out/b.wav", "taken"}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(LeftOutInputs, OneNoteCountsThemByReason)
+{
+    testaudio::TempFolder folder;
+    fs::create_directories(folder / "lib" / "out");
+    writeSine(folder / "lib" / "a.wav", 438.5, 0.5);
+    writeSine(folder / "lib" / "out" / "own.wav", 438.5, 0.5);
+    writeRetuned(folder, "lib/a (432).wav");
+    const auto run = runRetune({"--dry-run", "--from", "438.5", "--out-dir",
+                                (folder / "lib" / "out").string(), (folder / "lib").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The reasons in the order the files come in.
+    EXPECT_EQ(run.err, "selvane-retune: left out 2 files found in the folders: 1 tagged as "
+                       "retuned, 1 inside the output folder; a file named alone is always taken\n");
+    EXPECT_NE(run.out.find("a.wav: 438.5 Hz as given -> 432.0 Hz"), std::string::npos) << run.out;
+}
+
 std::vector<std::string> treeOf(const fs::path &folder)
 {
     std::vector<std::string> files;
@@ -171,8 +187,8 @@ TEST(LeftOutInputs, RunsAgainWithTheOutputFolderInsideTheInputs)
     for (int run = 2; run <= 3; ++run) {
         const auto next = runRetune(again);
         EXPECT_EQ(next.status, 0) << next.err;
-        EXPECT_EQ(next.err, "selvane-retune: left out 2 files found in the folders: inside the "
-                            "output folder (a file named on its own is always retuned)\n");
+        EXPECT_EQ(next.err, "selvane-retune: left out 2 files found in the folders, inside the "
+                            "output folder; a file named alone is always taken\n");
         EXPECT_EQ(treeOf(lib), tree) << "run " << run;
     }
     again.insert(again.begin(), "--quiet");
