@@ -1,7 +1,10 @@
 #include "OutputPlan.h"
 
+#include "RetunedFile.h"
+
 #include "AudioInputs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -14,8 +17,11 @@ namespace fs = std::filesystem;
 fs::path comparable(const fs::path &path)
 {
     std::error_code ignored;
-    const fs::path full = fs::weakly_canonical(path, ignored);
-    return full.empty() ? fs::absolute(path, ignored).lexically_normal() : full;
+    fs::path full = fs::weakly_canonical(path, ignored);
+    if (full.empty())
+        full = fs::absolute(path, ignored).lexically_normal();
+    // "out/" names the folder "out": no empty last part to compare.
+    return full.has_filename() ? full : full.parent_path();
 }
 
 struct Found {
@@ -42,17 +48,53 @@ std::vector<Found> findInputs(const std::vector<fs::path> &arguments)
     return found;
 }
 
-// Files a searched folder holds that an earlier run wrote for another input.
-std::vector<Found> withoutEarlierOutputs(std::vector<Found> found, double toHz)
+// Whether `inner` lies below `outer` (both comparable), or is it.
+bool isWithin(const fs::path &inner, const fs::path &outer)
 {
-    std::set<fs::path> outputs;
-    for (const Found &entry : found)
-        outputs.insert(comparable(defaultOutput(entry.path, toHz)));
+    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
+}
+
+// Why a file found in a searched folder is what a previous run wrote, or
+// nothing. Outputs in a folder inside the searched one would otherwise come
+// back as inputs on the next run, one folder deeper each time; an output
+// folder that holds the searched one is not such a case (its files are the
+// inputs the user named). The note is read last: it opens the file.
+const char *leftOutReason(const Found &entry, const std::set<fs::path> &defaultOutputs,
+                          const OutputChoice &choice)
+{
+    if (!entry.root || entry.failure)
+        return nullptr;
+    const fs::path path = comparable(entry.path);
+    if (choice.outputFolder) {
+        const fs::path folder = comparable(*choice.outputFolder);
+        const fs::path root = comparable(*entry.root);
+        if (folder != root && isWithin(folder, root) && isWithin(path, folder))
+            return "inside the output folder";
+    }
+    if (defaultOutputs.count(path))
+        return "an earlier output";
+    if (carriesRetuneNote(entry.path))
+        return "tagged as retuned";
+    return nullptr;
+}
+
+// Splits off the files a previous run wrote.
+OutputPlan withoutEarlierOutputs(std::vector<Found> &found, const OutputChoice &choice)
+{
+    std::set<fs::path> defaultOutputs; // beside their inputs, where no output is chosen
+    if (!choice.outputFolder && !choice.outputFile)
+        for (const Found &entry : found)
+            defaultOutputs.insert(comparable(defaultOutput(entry.path, choice.toHz)));
+    OutputPlan plan;
     std::vector<Found> kept;
-    for (Found &entry : found)
-        if (!entry.root || !outputs.count(comparable(entry.path)))
+    for (Found &entry : found) {
+        if (const char *reason = leftOutReason(entry, defaultOutputs, choice))
+            plan.leftOut.push_back({std::move(entry.path), reason});
+        else
             kept.push_back(std::move(entry));
-    return kept;
+    }
+    found = std::move(kept);
+    return plan;
 }
 
 fs::path outputFor(const Found &entry, const OutputChoice &choice)
@@ -86,19 +128,16 @@ fs::path defaultOutput(const fs::path &input, double toHz)
            (input.stem().string() + "." + targetLabel(toHz) + input.extension().string());
 }
 
-std::vector<PlannedFile> planOutputs(const std::vector<fs::path> &arguments,
-                                     const OutputChoice &choice)
+OutputPlan planOutputs(const std::vector<fs::path> &arguments, const OutputChoice &choice)
 {
     std::vector<Found> found = findInputs(arguments);
-    if (!choice.outputFolder && !choice.outputFile)
-        found = withoutEarlierOutputs(std::move(found), choice.toHz);
+    OutputPlan plan = withoutEarlierOutputs(found, choice);
 
     std::set<fs::path> inputs;
     for (const Found &entry : found)
         inputs.insert(comparable(entry.path));
     std::map<fs::path, fs::path> taken; // output -> the input writing it
 
-    std::vector<PlannedFile> planned;
     for (Found &entry : found) {
         PlannedFile file{entry.path, outputFor(entry, choice), std::move(entry.failure)};
         const fs::path output = comparable(file.output);
@@ -112,9 +151,9 @@ std::vector<PlannedFile> planOutputs(const std::vector<fs::path> &arguments,
                                                                  " is already the output of " +
                                                                  place->second.string()};
         }
-        planned.push_back(std::move(file));
+        plan.files.push_back(std::move(file));
     }
-    return planned;
+    return plan;
 }
 
 } // namespace selvane::retune

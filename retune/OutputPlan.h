@@ -27,13 +27,28 @@ struct PlannedFile {
     std::optional<RetuneFailure> failure; // known before any work
 };
 
+// A file found in a searched folder that is not taken as an input, and why,
+// as a short keyword: "inside the output folder", "an earlier output",
+// "tagged as retuned".
+struct LeftOutFile {
+    std::filesystem::path input;
+    const char *reason;
+};
+
+struct OutputPlan {
+    std::vector<PlannedFile> files;
+    std::vector<LeftOutFile> leftOut;
+};
+
 // The inputs the arguments name (folders searched as selvane-analyze
 // searches them) and where each one's output goes: beside it by default, or
 // under the output folder with the tree below each named folder mirrored and
 // the names kept. Outputs that would land on an input or on another input's
-// output fail here. In a searched folder, a file that is another input's
-// default output (a previous run's) is not taken as an input.
-std::vector<PlannedFile> planOutputs(const std::vector<std::filesystem::path> &arguments,
-                                     const OutputChoice &choice);
+// output fail here. Files found in a searched folder are left out when they
+// are what a previous run wrote: files inside an output folder that lies in
+// the searched one, another input's default output, and files carrying the
+// retune note. A file named on its own is always taken.
+OutputPlan planOutputs(const std::vector<std::filesystem::path> &arguments,
+                       const OutputChoice &choice);
 
 } // namespace selvane::retune

@@ -102,6 +102,10 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
         result.fromMeasured = true;
     }
     result.shiftCents = 1200.0 * std::log2(request.toHz / result.fromHz);
+    if (!request.force && std::abs(result.shiftCents) <= kAlreadyAtTargetCents) {
+        result.alreadyAtTarget = true;
+        return result;
+    }
     if (request.dryRun)
         return result;
 

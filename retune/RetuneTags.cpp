@@ -51,6 +51,9 @@ AVDictionary *tagWritingOptions(const AVOutputFormat &muxer)
     const std::string name = muxer.name;
     if (name == "mp4" || name == "ipod" || name == "mov")
         av_dict_set(&options, "movflags", "use_metadata_tags", 0);
+    // AIFF's own fields hold a title, an author, a comment; an ID3v2 chunk holds the rest.
+    if (name == "aiff")
+        av_dict_set(&options, "write_id3v2", "1", 0);
     return options;
 }
 

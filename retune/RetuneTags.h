@@ -12,7 +12,7 @@ constexpr const char *kRetuneTagKey = "RETUNED";
 std::string retuneNote(double fromHz, double toHz, bool tempoKept);
 
 // Muxer options that make the container write every tag it is given
-// (MP4 writes only its known keys otherwise). Freed by the caller.
+// (MP4 and AIFF write only their known keys otherwise). Freed by the caller.
 AVDictionary *tagWritingOptions(const AVOutputFormat &muxer);
 
 // Copies the input's tags (the container's and the audio stream's) to the

@@ -25,7 +25,7 @@ const char *const kHelp =
     "  -j, --jobs N     files retuned at the same time (default: one per core)\n"
     "  --dry-run        measure and say what would be done; write nothing\n"
     "  --json           one JSON object per line\n"
-    "  --force          replace outputs that exist\n"
+    "  --force          replace outputs that exist; write files already at the target\n"
     "  -q, --quiet      no progress bar and no result lines; errors only\n"
     "  -h, --help       this help\n"
     "  --version        the program's version\n"
@@ -73,7 +73,8 @@ std::variant<RetuneOptions, int> parseRetuneCommandLine(int argc, const char *co
         ->check(CLI::Range(1u, kMostJobs));
     app.add_flag("--dry-run", options.dryRun, "Measure and say what would be done; write nothing");
     app.add_flag("--json", options.json, "One JSON object per line");
-    app.add_flag("--force", options.force, "Replace outputs that exist");
+    app.add_flag("--force", options.force,
+                 "Replace outputs that exist; write files already at the target");
     app.add_flag("-q,--quiet", options.quiet, "No progress bar and no result lines; errors only");
 
     if (auto status = parseArguments(app, argc, argv, kHelp, [&] {

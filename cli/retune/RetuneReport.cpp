@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -34,6 +35,12 @@ const char *methodName(retune::RetuneMethod method)
 // Figures to two decimals, as selvane-analyze gives them.
 Json figure(double value) { return jsonFigure(value, 2); }
 
+// File names need not be UTF-8; such bytes become U+FFFD.
+std::string dumped(const Json &object)
+{
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 Json tuningObject(const TuningEstimate &tuning)
 {
     Json object;
@@ -44,6 +51,16 @@ Json tuningObject(const TuningEstimate &tuning)
     return object;
 }
 
+std::string alreadyAtTargetText(const RetuneLine &line, const retune::RetuneResult &result)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%.1f Hz%s, already within %.1f cents of %s Hz; ",
+                  result.fromHz, result.fromMeasured ? "" : " as given",
+                  retune::kAlreadyAtTargetCents, retune::targetLabel(line.request.toHz).c_str());
+    return analysis::printablePath(line.input) + ": " + text +
+           (line.request.dryRun ? "would be skipped" : "not written") + " (--force writes it)";
+}
+
 } // namespace
 
 std::string resultText(const RetuneLine &line)
@@ -51,6 +68,8 @@ std::string resultText(const RetuneLine &line)
     const auto *result = std::get_if<retune::RetuneResult>(&line.outcome);
     if (!result)
         return {};
+    if (result->alreadyAtTarget)
+        return alreadyAtTargetText(line, *result);
     const TuningEstimate &measured = result->outputTuning;
     const double shown = result->written && measured.reliable ? measured.a4Hz : line.request.toHz;
     char text[160];
@@ -97,10 +116,40 @@ std::string resultJson(const RetuneLine &line)
         object["to_hz"] = line.request.toHz;
         object["shift_cents"] = figure(result.shiftCents);
         object["written"] = result.written;
+        if (result.alreadyAtTarget)
+            object["skipped"] = "already at the target";
         object["output_tuning"] = result.written ? tuningObject(result.outputTuning) : Json(nullptr);
     }
-    // File names need not be UTF-8; such bytes become U+FFFD.
-    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return dumped(object);
+}
+
+std::string leftOutNote(const std::vector<retune::LeftOutFile> &files)
+{
+    std::vector<std::pair<std::string, size_t>> counts; // by reason, in order of first sight
+    for (const retune::LeftOutFile &file : files) {
+        auto known = std::find_if(counts.begin(), counts.end(),
+                                  [&](const auto &count) { return count.first == file.reason; });
+        if (known == counts.end())
+            counts.emplace_back(file.reason, 1);
+        else
+            ++known->second;
+    }
+    std::string text = "left out " + std::to_string(files.size()) +
+                       (files.size() == 1 ? " file" : " files") + " found in the folders";
+    if (counts.size() == 1)
+        text += ", " + counts[0].first;
+    for (size_t i = 0; counts.size() > 1 && i < counts.size(); ++i)
+        text += (i > 0 ? ", " : ": ") + std::to_string(counts[i].second) + " " + counts[i].first;
+    return text + "; a file named alone is always taken";
+}
+
+std::string leftOutJson(const retune::LeftOutFile &file)
+{
+    Json object;
+    object["path"] = file.input.string();
+    object["written"] = false;
+    object["skipped"] = file.reason;
+    return dumped(object);
 }
 
 } // namespace selvane::cli

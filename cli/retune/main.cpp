@@ -49,7 +49,8 @@ int main(int argc, char **argv)
         return *status;
     const cli::RetuneOptions &options = std::get<cli::RetuneOptions>(parsed);
 
-    const std::vector<retune::PlannedFile> plan = retune::planOutputs(options.paths, options.output);
+    const retune::OutputPlan planned = retune::planOutputs(options.paths, options.output);
+    const std::vector<retune::PlannedFile> &plan = planned.files;
     if (options.output.outputFile && plan.size() != 1) {
         std::cerr << "selvane-retune: -o names the output of one file, but " << plan.size()
                   << " files were given; --out-dir takes many\n";
@@ -58,6 +59,12 @@ int main(int argc, char **argv)
     std::vector<retune::RetuneRequest> requests;
     for (const retune::PlannedFile &file : plan)
         requests.push_back(requestFor(file, options));
+
+    if (options.json)
+        for (const retune::LeftOutFile &file : planned.leftOut)
+            std::cout << cli::leftOutJson(file) << '\n';
+    else if (!options.quiet && !planned.leftOut.empty())
+        std::cerr << "selvane-retune: " << cli::leftOutNote(planned.leftOut) << '\n';
 
     cli::catchStopSignals(); // a stop ends the files in work, leaving nothing behind
     bool anyFailed = false;

@@ -29,7 +29,7 @@ TEST(OutputPlanning, PreviousOutputsInAFolderAreNotInputs)
     testaudio::TempFolder folder;
     for (const char *name : {"song.wav", "song.432.wav", "other.wav"})
         std::ofstream(folder / name) << "x";
-    const auto plan = planOutputs({folder.path()}, OutputChoice{});
+    const auto plan = planOutputs({folder.path()}, OutputChoice{}).files;
     ASSERT_EQ(plan.size(), 2u);
     for (const PlannedFile &file : plan)
         EXPECT_NE(file.input.filename(), "song.432.wav");
@@ -44,7 +44,7 @@ TEST(OutputPlanning, ClashesFailBeforeAnyWork)
     std::ofstream(folder / "b" / "song.wav") << "x";
     OutputChoice choice;
     choice.outputFolder = folder / "out";
-    const auto plan = planOutputs({folder / "a", folder / "b"}, choice);
+    const auto plan = planOutputs({folder / "a", folder / "b"}, choice).files;
     ASSERT_EQ(plan.size(), 2u);
     EXPECT_FALSE(plan[0].failure);
     EXPECT_EQ(plan[0].output, folder / "out" / "song.wav");
@@ -53,7 +53,7 @@ TEST(OutputPlanning, ClashesFailBeforeAnyWork)
 
     // An output folder that is the inputs' own folder would write over them.
     choice.outputFolder = folder / "a";
-    const auto onInputs = planOutputs({folder / "a"}, choice);
+    const auto onInputs = planOutputs({folder / "a"}, choice).files;
     ASSERT_EQ(onInputs.size(), 1u);
     ASSERT_TRUE(onInputs[0].failure);
     EXPECT_EQ(onInputs[0].failure->reason, "would overwrite an input");

@@ -41,7 +41,7 @@ void RetuneCheck::start(const RetuneChoice &choice)
     retune::OutputChoice output;
     output.outputFolder = choice.outputFolder;
     output.toHz = kRetuneTargetHz;
-    work_ = std::make_unique<BackgroundRetune>(retune::planOutputs(choice.files, output),
+    work_ = std::make_unique<BackgroundRetune>(retune::planOutputs(choice.files, output).files,
                                                choice.method, kRetuneTargetHz);
     measurement_.setStartEnabled(false);
     measurement_.setBadge432Visible(false);
@@ -70,6 +70,9 @@ std::optional<RetuneSummary> RetuneCheck::poll()
         if (const auto *failure = std::get_if<retune::RetuneFailure>(&outcomes[i])) {
             summary.failures.push_back(failureLine(plan[i], *failure));
             controls_.warn(summary.failures.back());
+        } else if (std::get<retune::RetuneResult>(outcomes[i]).alreadyAtTarget) {
+            summary.failures.push_back(analysis::printablePath(plan[i].input) +
+                                       ": already at the target; not written");
         } else {
             summary.written.push_back(plan[i].output);
         }

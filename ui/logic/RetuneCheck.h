@@ -27,6 +27,7 @@ struct RetuneChoice {
 struct RetuneSummary {
     std::vector<std::filesystem::path> written; // the retuned files, in input order
     std::vector<std::string> failures;          // "<file>: <reason>: <detail>", one a file
+                                                // not written (failed, or already at 432 Hz)
 };
 
 // Retunes files from the window, as selvane-retune does (its plan of output
