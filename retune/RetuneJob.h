@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace selvane::retune {
 
@@ -34,6 +36,7 @@ struct RetuneResult {
     double shiftCents = 0.0;  // from fromHz to the target
     bool written = false;     // false after a dry run
     TuningEstimate outputTuning; // measured in the written file
+    std::vector<std::string> notes; // what the output could not keep as the input has it
 };
 
 using RetuneOutcome = std::variant<RetuneResult, RetuneFailure>;
