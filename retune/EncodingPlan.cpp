@@ -53,6 +53,8 @@ AVCodecID pcmFor(AVCodecID sixteenBits, const AVStream &input, const AVCodecCont
     return big ? AV_CODEC_ID_PCM_S32BE : AV_CODEC_ID_PCM_S32LE;
 }
 
+// The formats written as PCM at the input's depth (WAV, W64, AIFF) name
+// their 16-bit PCM.
 bool isPcm(AVCodecID codec)
 {
     return codec == AV_CODEC_ID_PCM_S16LE || codec == AV_CODEC_ID_PCM_S16BE;
@@ -101,15 +103,26 @@ int sampleRateFor(const AVCodec &encoder, int rate)
     return nearest;
 }
 
-// The encoder's first layout of that many channels; nb_channels 0 when it
-// takes any layout, or none of that count.
-AVChannelLayout encoderLayout(const AVCodec &encoder, int channels)
+// The layout an encoder takes channels of no layout as: the first of its
+// own of that count where it lists them, else the one WAV masks, FLAC,
+// Vorbis and AAC give that count (5.1 with the surrounds at the back for
+// six). nb_channels 0 when there is none.
+AVChannelLayout layoutFor(const AVCodec &encoder, int channels)
 {
-    if (encoder.ch_layouts)
+    if (encoder.ch_layouts) {
         for (const AVChannelLayout *l = encoder.ch_layouts; l->nb_channels != 0; ++l)
             if (l->nb_channels == channels)
                 return *l;
-    return AVChannelLayout{};
+        return AVChannelLayout{};
+    }
+    static constexpr uint64_t usual[] = {
+        AV_CH_LAYOUT_MONO, AV_CH_LAYOUT_STEREO,       AV_CH_LAYOUT_SURROUND,
+        AV_CH_LAYOUT_QUAD, AV_CH_LAYOUT_5POINT0_BACK, AV_CH_LAYOUT_5POINT1_BACK,
+        AV_CH_LAYOUT_6POINT1, AV_CH_LAYOUT_7POINT1};
+    AVChannelLayout layout{};
+    if (channels >= 1 && channels <= 8)
+        av_channel_layout_from_mask(&layout, usual[channels - 1]);
+    return layout;
 }
 
 int64_t bitRateFor(const AVCodec &encoder, const EncodingSource &source)
@@ -200,16 +213,17 @@ std::variant<EncodingPlan, RetuneFailure> planEncoding(const std::filesystem::pa
 
     const AVChannelLayout &layout = source.stream.codecpar->ch_layout;
     const int channels = layout.nb_channels;
-    const AVChannelLayout taken = encoderLayout(*plan.encoder, channels);
-    if (plan.encoder->ch_layouts && taken.nb_channels == 0)
+    const AVChannelLayout usual = layoutFor(*plan.encoder, channels);
+    if (plan.encoder->ch_layouts && usual.nb_channels == 0)
         return RetuneFailure{"unknown output format",
                              std::string("the ") + plan.encoder->name + " encoder does not take " +
                                  std::to_string(channels) + " channels"};
-    if (layout.order == AV_CHANNEL_ORDER_UNSPEC && taken.nb_channels > 0) {
-        plan.assumedLayout = taken;
+    // PCM keeps channels of no layout as they are; the encoders need one.
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC && !isPcm(format.codec)) {
+        plan.assumedLayout = usual;
         char name[64] = {};
-        av_channel_layout_describe(&taken, name, sizeof name);
-        if (channels > 2)
+        av_channel_layout_describe(&usual, name, sizeof name);
+        if (channels > 2 && usual.nb_channels > 0)
             plan.notes.push_back("the input's " + std::to_string(channels) +
                                  " channels have no layout, which the " + plan.encoder->name +
                                  " encoder needs; they are written in their order as " + name);
