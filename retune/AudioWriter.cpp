@@ -4,6 +4,7 @@
 #include "RetuneTags.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,6 +149,11 @@ std::optional<RetuneFailure> AudioWriter::addPictures(const EncodingPlan &plan,
                         vorbisCommentPicture(picture).c_str(), AV_DICT_MULTIKEY);
             continue;
         }
+        if (plan.pictureCarriage == PictureCarriage::Attachments) {
+            if (auto failure = attach(picture))
+                return failure;
+            continue;
+        }
         AVStream *copy = avformat_new_stream(output_, nullptr);
         if (!copy)
             return RetuneFailure{"out of memory", ""};
@@ -159,6 +165,29 @@ std::optional<RetuneFailure> AudioWriter::addPictures(const EncodingPlan &plan,
         av_dict_copy(&copy->metadata, picture.metadata, 0);
         pictures_.emplace_back(&picture, copy->index);
     }
+    return std::nullopt;
+}
+
+// Matroska's cover art: an attached file "cover.jpg" (the first; then
+// "cover2.png", ...), which players look for by that name.
+std::optional<RetuneFailure> AudioWriter::attach(const AVStream &picture)
+{
+    AVStream *file = avformat_new_stream(output_, nullptr);
+    const size_t size = static_cast<size_t>(picture.attached_pic.size);
+    if (!file || !(file->codecpar->extradata =
+                       static_cast<uint8_t *>(av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE))))
+        return RetuneFailure{"out of memory", ""};
+    std::memcpy(file->codecpar->extradata, picture.attached_pic.data, size);
+    file->codecpar->extradata_size = static_cast<int>(size);
+    file->codecpar->codec_type = AVMEDIA_TYPE_ATTACHMENT;
+    file->codecpar->codec_id = picture.codecpar->codec_id;
+    const std::string mime = pictureMimeType(picture.codecpar->codec_id);
+    const std::string subtype = mime.substr(mime.find('/') + 1);
+    const std::string name = "cover" + (attached_ == 0 ? "" : std::to_string(attached_ + 1)) +
+                             "." + (subtype == "jpeg" ? "jpg" : subtype);
+    ++attached_;
+    av_dict_set(&file->metadata, "filename", name.c_str(), 0);
+    av_dict_set(&file->metadata, "mimetype", mime.c_str(), 0);
     return std::nullopt;
 }
 

@@ -60,6 +60,7 @@ private:
     std::optional<RetuneFailure> start(int fd, const EncodingPlan &plan, const WriterSource &source,
                                        const std::string &note);
     std::optional<RetuneFailure> addPictures(const EncodingPlan &plan, const AVFormatContext &input);
+    std::optional<RetuneFailure> attach(const AVStream &picture);
     std::optional<RetuneFailure> addVideo(const EncodingPlan &plan, const WriterSource &source);
     int writePictures();
     int encodeFrames(bool all);
@@ -76,6 +77,7 @@ private:
     int64_t nextPts_ = 0; // in samples
     // Cover pictures: the input's stream and the output's index for it.
     std::vector<std::pair<const AVStream *, int>> pictures_;
+    int attached_ = 0; // pictures attached as files
     // Copied video: the input's stream, its output stream, and the input's
     // time where the audio starts, which the output starts at.
     struct CopiedStream {

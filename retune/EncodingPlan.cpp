@@ -60,13 +60,15 @@ bool isPcm(AVCodecID codec)
     return codec == AV_CODEC_ID_PCM_S16LE || codec == AV_CODEC_ID_PCM_S16BE;
 }
 
-AVCodecID codecFor(const OutputFormat &format, const AVStream &input, const AVCodecContext &decoder)
+AVCodecID codecFor(const OutputFormat &format, const AVOutputFormat &muxer, const AVStream &input,
+                   const AVCodecContext &decoder)
 {
     if (isPcm(format.codec))
         return pcmFor(format.codec, input, decoder);
     const AVCodecID own = input.codecpar->codec_id;
     const bool kept = own == format.codec ||
-                      std::find(format.kept.begin(), format.kept.end(), own) != format.kept.end();
+                      std::find(format.kept.begin(), format.kept.end(), own) != format.kept.end() ||
+                      (format.keepsAny && avformat_query_codec(&muxer, own, FF_COMPLIANCE_NORMAL) == 1);
     return kept && encoderFor(own) ? own : format.codec;
 }
 
@@ -141,25 +143,45 @@ std::string nameOf(const std::filesystem::path &outputName)
     return outputName.extension().string() + " files";
 }
 
-// Cover pictures: Ogg carries them in its comments, WAV and W64 not at all;
-// MP4 takes JPEG, PNG and BMP only.
+PictureCarriage carriageOf(const std::string &muxer)
+{
+    if (muxer == "ogg" || muxer == "opus")
+        return PictureCarriage::VorbisComment;
+    if (muxer == "matroska")
+        return PictureCarriage::Attachments;
+    if (muxer == "mp3" || muxer == "flac" || muxer == "ipod" || muxer == "mp4" || muxer == "aiff")
+        return PictureCarriage::Streams;
+    return PictureCarriage::None;
+}
+
+// Comments and attachments name the picture's MIME type; MP4's covr takes
+// JPEG, PNG and BMP only.
+bool carries(PictureCarriage carriage, const std::string &muxer, AVCodecID codec)
+{
+    switch (carriage) {
+    case PictureCarriage::None:
+        return false;
+    case PictureCarriage::VorbisComment:
+    case PictureCarriage::Attachments:
+        return !pictureMimeType(codec).empty();
+    case PictureCarriage::Streams:
+        break;
+    }
+    const bool mp4 = muxer == "ipod" || muxer == "mp4";
+    return !mp4 || codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_PNG || codec == AV_CODEC_ID_BMP;
+}
+
 void planPictures(EncodingPlan &plan, const std::filesystem::path &outputName,
                   const AVFormatContext &input)
 {
     const std::string muxer = plan.muxer->name;
-    const bool ogg = muxer == "ogg" || muxer == "opus";
-    const bool mp4 = muxer == "ipod" || muxer == "mp4";
-    plan.pictureCarriage = ogg ? PictureCarriage::VorbisComment : PictureCarriage::Streams;
-    const bool none = muxer == "wav" || muxer == "w64";
+    plan.pictureCarriage = carriageOf(muxer);
     for (unsigned i = 0; i < input.nb_streams; ++i) {
         const AVStream &picture = *input.streams[i];
         if (!(picture.disposition & AV_DISPOSITION_ATTACHED_PIC) || picture.attached_pic.size <= 0)
             continue;
         const AVCodecID codec = picture.codecpar->codec_id;
-        const bool carried =
-            !none && (!ogg || !pictureMimeType(codec).empty()) &&
-            (!mp4 || codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_PNG || codec == AV_CODEC_ID_BMP);
-        if (carried)
+        if (carries(plan.pictureCarriage, muxer, codec))
             plan.pictureStreams.push_back(static_cast<int>(i));
         else
             plan.notes.push_back(std::string("the cover picture (") + avcodec_get_name(codec) +
@@ -204,7 +226,7 @@ std::variant<EncodingPlan, RetuneFailure> planEncoding(const std::filesystem::pa
     const OutputFormat &format = *outputFormatFor(outputName);
     EncodingPlan plan;
     plan.muxer = av_guess_format(format.muxer, nullptr, nullptr);
-    const AVCodecID codec = codecFor(format, source.stream, source.decoder);
+    const AVCodecID codec = codecFor(format, *plan.muxer, source.stream, source.decoder);
     plan.encoder = encoderFor(codec);
     if (!plan.encoder)
         return RetuneFailure{"unknown output format",

@@ -16,8 +16,10 @@ namespace selvane::retune {
 
 // How the container carries the input's cover pictures.
 enum class PictureCarriage {
+    None,          // WAV, W64, WebM, WavPack, ASF: FFmpeg writes them no cover
     Streams,       // picture streams (ID3 APIC, FLAC PICTURE, MP4 covr)
     VorbisComment, // METADATA_BLOCK_PICTURE in the stream's comments (Ogg)
+    Attachments,   // attached files named cover.jpg, ... (Matroska)
 };
 
 // How the retuned audio is written: container, encoder and its settings,
@@ -34,7 +36,7 @@ struct EncodingPlan {
     // For an input whose channels have no layout, the one its encoder needs
     // (none, nb_channels 0: the channels are written without a layout).
     AVChannelLayout assumedLayout{};
-    PictureCarriage pictureCarriage = PictureCarriage::Streams;
+    PictureCarriage pictureCarriage = PictureCarriage::None;
     std::vector<int> pictureStreams; // the input's cover pictures the output carries
     std::vector<int> videoStreams;   // the input's video, copied as it is
     std::vector<std::string> notes; // what the output could not keep as it was

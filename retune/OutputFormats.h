@@ -16,9 +16,10 @@ namespace selvane::retune {
 // the input's depth, see EncodingPlan).
 struct OutputFormat {
     const char *extension;
-    const char *muxer;         // FFmpeg's name for the container
-    AVCodecID codec;           // what other inputs become
+    const char *muxer;           // FFmpeg's name for the container
+    AVCodecID codec;             // what other inputs become
     std::vector<AVCodecID> kept; // input codecs written as they are
+    bool keepsAny = false;       // and any other the container takes (Matroska)
 };
 
 // The format an output name's extension (any case) asks for, when this

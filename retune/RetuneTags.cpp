@@ -10,11 +10,12 @@
 namespace selvane::retune {
 namespace {
 
-// Keys that describe the old file's container or encoder, not the music;
-// and cover pictures, which are written from the picture streams.
+// Keys that describe the old file's container or encoder, not the music
+// (Matroska's DURATION is the old stream's); and cover pictures, which are
+// written from the picture streams.
 constexpr const char *kNotCopiedKeys[] = {
     "encoder",   "major_brand", "minor_version", "compatible_brands", "handler_name",
-    "vendor_id", "iTunSMPB",    kVorbisPictureKey};
+    "vendor_id", "iTunSMPB",    "DURATION",      kVorbisPictureKey};
 
 // The keys FFmpeg's MP4 muxer writes as iTunes atoms (©nam, ©ART, ...);
 // it drops any other.

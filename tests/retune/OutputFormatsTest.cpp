@@ -114,6 +114,51 @@ INSTANTIATE_TEST_SUITE_P(
         PcmCase{"FloatWavToAif", "wav", kFloat32, "aif", "pcm_f32be", 0, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct CodecCase {
+    const char *inputExtension;
+    std::vector<std::string> encoding; // ffmpeg's options for the input
+    const char *outputExtension;
+    const char *codec; // in the output
+};
+
+void PrintTo(const CodecCase &c, std::ostream *out)
+{
+    *out << c.inputExtension << " -> " << c.outputExtension;
+}
+
+class OutputCodecs : public testing::TestWithParam<CodecCase> {};
+
+// The input's codec where the container takes it, else the container's own.
+TEST_P(OutputCodecs, FollowTheExtensionAndTheInput)
+{
+    const CodecCase &c = GetParam();
+    testaudio::TempFolder folder;
+    const auto input = folder / (std::string("in.") + c.inputExtension);
+    testaudio::convertWithFfmpeg(writeSine(folder / "sine.wav", 438.5, 1.5), input, c.encoding);
+    const auto output = folder / (std::string("out.") + c.outputExtension);
+    const auto run = runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ((*audioStreamIn(probe(output)))["codec_name"], c.codec);
+    EXPECT_NEAR(centsFrom(432.0, sineFrequency(output)), 0.0, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, OutputCodecs,
+    testing::Values(CodecCase{"flac", {"-c:a", "flac"}, "m4a", "aac"},
+                    CodecCase{"m4a", {"-c:a", "alac"}, "m4a", "alac"},
+                    CodecCase{"opus", {"-c:a", "libopus"}, "ogg", "opus"},
+                    CodecCase{"flac", {"-c:a", "flac"}, "oga", "flac"},
+                    CodecCase{"mp3", {"-c:a", "libmp3lame"}, "ogg", "vorbis"},
+                    CodecCase{"mp3", {"-c:a", "libmp3lame"}, "mka", "mp3"},
+                    CodecCase{"wav", {"-c:a", "pcm_s24le"}, "mka", "pcm_s24le"},
+                    CodecCase{"ogg", {"-c:a", "libvorbis"}, "webm", "vorbis"},
+                    CodecCase{"flac", {"-c:a", "flac"}, "webm", "opus"},
+                    CodecCase{"flac", {"-c:a", "flac"}, "wv", "wavpack"},
+                    CodecCase{"flac", {"-c:a", "flac"}, "wma", "wmav2"}),
+    [](const auto &info) {
+        return std::string(info.param.inputExtension) + "_to_" + info.param.outputExtension;
+    });
+
 TEST(OutputFormats, UnwritableExtensionIsRefusedBeforeAnyWork)
 {
     testaudio::TempFolder folder;
@@ -124,12 +169,13 @@ TEST(OutputFormats, UnwritableExtensionIsRefusedBeforeAnyWork)
     const auto input = folder / "noise.wav";
     testaudio::writeWav(input, testaudio::makeTone(noise), noise.rate, 1);
 
-    for (const char *name : {"out.wma", "out.xyz", "out", "out.WMA"}) {
+    for (const char *name : {"out.ape", "out.xyz", "out", "out.APE"}) {
         SCOPED_TRACE(name);
         const auto run = runRetune({"-o", (folder / name).string(), input.string()});
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("noise.wav: unknown output format: "), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("flac, mp3, ogg, oga, opus, m4a, mp4, wav, w64, aiff, aif"),
+        EXPECT_NE(run.err.find("can be flac, mp3, ogg, oga, opus, m4a, mp4, mka, mkv, webm, wv, "
+                               "wma, wav, w64, aiff, aif"),
                   std::string::npos)
             << run.err;
         EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"noise.wav"});

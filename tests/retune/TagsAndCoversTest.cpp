@@ -217,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CoverCase{"flac", "png", "ogg"}, CoverCase{"flac", "png", "opus"},
                     CoverCase{"flac", "jpg", "m4a"}, CoverCase{"ogg", "png", "m4a"},
                     CoverCase{"ogg", "jpg", "ogg"}, CoverCase{"m4a", "jpg", "oga"},
-                    CoverCase{"m4a", "png", "mp3"}, CoverCase{"ogg", "png", "aiff"}),
+                    CoverCase{"m4a", "png", "mp3"}, CoverCase{"ogg", "png", "aiff"},
+                    CoverCase{"flac", "jpg", "mka"}),
     [](const auto &info) {
         return std::string(info.param.input) + "_" + info.param.cover + "_to_" + info.param.output;
     });
