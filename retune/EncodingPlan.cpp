@@ -212,7 +212,8 @@ std::optional<RetuneFailure> planVideo(EncodingPlan &plan, const std::filesystem
     if (!plan.videoStreams.empty() && source.method == RetuneMethod::Resample)
         return RetuneFailure{"video out of step",
                              "--resample changes the length, and the picture would drift out of "
-                             "step with the sound; --keep-tempo keeps it in step"};
+                             "step with the sound; --keep-tempo keeps it in step, and -o to an "
+                             "audio format (.flac, .m4a, ...) leaves the video out"};
     return std::nullopt;
 }
 

@@ -16,7 +16,7 @@ namespace selvane::retune {
 
 // How the container carries the input's cover pictures.
 enum class PictureCarriage {
-    None,          // WAV, W64, WebM, WavPack, ASF: FFmpeg writes them no cover
+    None,          // WAV, W64, WebM, WavPack, WMA, raw AAC: FFmpeg writes them no cover
     Streams,       // picture streams (ID3 APIC, FLAC PICTURE, MP4 covr)
     VorbisComment, // METADATA_BLOCK_PICTURE in the stream's comments (Ogg)
     Attachments,   // attached files named cover.jpg, ... (Matroska)

@@ -19,6 +19,7 @@ const std::vector<OutputFormat> &formats()
         {"opus", "opus", AV_CODEC_ID_OPUS, {}},
         {"m4a", "ipod", AV_CODEC_ID_AAC, {AV_CODEC_ID_ALAC}},
         {"mp4", "mp4", AV_CODEC_ID_AAC, {AV_CODEC_ID_ALAC}},
+        {"aac", "adts", AV_CODEC_ID_AAC, {}},
         {"mka", "matroska", AV_CODEC_ID_FLAC, {}, true},
         {"mkv", "matroska", AV_CODEC_ID_FLAC, {}, true},
         {"webm", "webm", AV_CODEC_ID_OPUS, {AV_CODEC_ID_VORBIS}},

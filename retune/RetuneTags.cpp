@@ -114,7 +114,7 @@ std::vector<std::string> copyTags(const AVFormatContext &input, const AVStream &
 AVDictionary *tagWritingOptions(const AVOutputFormat &muxer)
 {
     AVDictionary *options = nullptr;
-    if (named(muxer, {"aiff"}))
+    if (named(muxer, {"aiff", "adts"}))
         av_dict_set(&options, "write_id3v2", "1", 0);
     return options;
 }

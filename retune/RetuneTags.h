@@ -12,8 +12,8 @@ namespace selvane::retune {
 constexpr const char *kRetuneTagKey = "RETUNED";
 std::string retuneNote(double fromHz, double toHz, bool tempoKept);
 
-// Muxer options for the tags: AIFF writes its tags (and cover) as ID3 only
-// when asked. Freed by the caller.
+// Muxer options for the tags: AIFF (tags and cover) and raw AAC (tags)
+// write them as ID3 only when asked. Freed by the caller.
 AVDictionary *tagWritingOptions(const AVOutputFormat &muxer);
 
 // Copies the input's tags (the container's and the audio stream's) to the

@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CodecCase{"ogg", {"-c:a", "libvorbis"}, "webm", "vorbis"},
                     CodecCase{"flac", {"-c:a", "flac"}, "webm", "opus"},
                     CodecCase{"flac", {"-c:a", "flac"}, "wv", "wavpack"},
-                    CodecCase{"flac", {"-c:a", "flac"}, "wma", "wmav2"}),
+                    CodecCase{"flac", {"-c:a", "flac"}, "wma", "wmav2"},
+                    CodecCase{"mp3", {"-c:a", "libmp3lame"}, "aac", "aac"}),
     [](const auto &info) {
         return std::string(info.param.inputExtension) + "_to_" + info.param.outputExtension;
     });
@@ -174,8 +175,8 @@ TEST(OutputFormats, UnwritableExtensionIsRefusedBeforeAnyWork)
         const auto run = runRetune({"-o", (folder / name).string(), input.string()});
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("noise.wav: unknown output format: "), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("can be flac, mp3, ogg, oga, opus, m4a, mp4, mka, mkv, webm, wv, "
-                               "wma, wav, w64, aiff, aif"),
+        EXPECT_NE(run.err.find("can be flac, mp3, ogg, oga, opus, m4a, mp4, aac, mka, mkv, webm, "
+                               "wv, wma, wav, w64, aiff, aif"),
                   std::string::npos)
             << run.err;
         EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"noise.wav"});
