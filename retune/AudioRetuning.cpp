@@ -214,7 +214,8 @@ std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
     if (auto *failure = std::get_if<RetuneFailure>(&planned))
         return *failure;
     const EncodingPlan &plan = std::get<EncodingPlan>(planned);
-    auto writer = AudioWriter::open(fd, plan, WriterSource{decoder.format(), decoder.stream()}, note);
+    auto writer =
+        AudioWriter::open(fd, plan, WriterSource{decoder.format(), decoder.stream()}, note);
     if (auto *failure = std::get_if<RetuneFailure>(&writer))
         return *failure;
     AudioWriter &out = *std::get<std::unique_ptr<AudioWriter>>(writer);
@@ -232,7 +233,8 @@ std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
                        ? runChain<ResampleChain>(decoder, out, settings)
                        : runChain<StretchChain>(decoder, out, settings);
     if (copyError < 0)
-        return RetuneFailure{"cannot write", "copying the video: " + analysis::errorText(copyError)};
+        return RetuneFailure{"cannot write",
+                             "copying the video: " + analysis::errorText(copyError)};
     return failure;
 }
 
@@ -254,8 +256,8 @@ std::optional<RetuneFailure> checkWritable(const std::filesystem::path &input,
         if (auto *failure = std::get_if<RetuneFailure>(&opened))
             return *failure;
         const AudioDecoder &decoder = *std::get<OpenedInput>(opened).decoder;
-        auto planned = planEncoding(
-            outputName, EncodingSource{decoder.format(), decoder.stream(), decoder.codec(), method});
+        const EncodingSource source{decoder.format(), decoder.stream(), decoder.codec(), method};
+        auto planned = planEncoding(outputName, source);
         if (auto *failure = std::get_if<RetuneFailure>(&planned))
             return *failure;
         return std::nullopt;

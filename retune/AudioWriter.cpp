@@ -4,8 +4,8 @@
 #include "RetuneTags.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,7 +104,8 @@ std::optional<RetuneFailure> AudioWriter::start(int fd, const EncodingPlan &plan
     encoder_->bit_rate = plan.bitRate;
     encoder_->time_base = AVRational{1, plan.sampleRate};
     const AVChannelLayout &layout = source.stream.codecpar->ch_layout;
-    const bool assumed = layout.order == AV_CHANNEL_ORDER_UNSPEC && plan.assumedLayout.nb_channels > 0;
+    const bool assumed =
+        layout.order == AV_CHANNEL_ORDER_UNSPEC && plan.assumedLayout.nb_channels > 0;
     av_channel_layout_copy(&encoder_->ch_layout, assumed ? &plan.assumedLayout : &layout);
     if (plan.muxer->flags & AVFMT_GLOBALHEADER)
         encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -114,7 +115,8 @@ std::optional<RetuneFailure> AudioWriter::start(int fd, const EncodingPlan &plan
     const int opened = avcodec_open2(encoder_.get(), plan.encoder, &encoderOptions);
     av_dict_free(&encoderOptions);
     if (opened < 0)
-        return encodeFailure(std::string("cannot open the ") + plan.encoder->name + " encoder", opened);
+        return encodeFailure(std::string("cannot open the ") + plan.encoder->name + " encoder",
+                             opened);
     if (int error = avcodec_parameters_from_context(audioStream_->codecpar, encoder_.get()); error < 0)
         return encodeFailure("cannot set up the audio stream", error);
     audioStream_->time_base = encoder_->time_base;

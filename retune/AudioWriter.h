@@ -59,7 +59,8 @@ private:
     AudioWriter() = default;
     std::optional<RetuneFailure> start(int fd, const EncodingPlan &plan, const WriterSource &source,
                                        const std::string &note);
-    std::optional<RetuneFailure> addPictures(const EncodingPlan &plan, const AVFormatContext &input);
+    std::optional<RetuneFailure> addPictures(const EncodingPlan &plan,
+                                             const AVFormatContext &input);
     std::optional<RetuneFailure> attach(const AVStream &picture);
     std::optional<RetuneFailure> addVideo(const EncodingPlan &plan, const WriterSource &source);
     int writePictures();

@@ -66,9 +66,10 @@ AVCodecID codecFor(const OutputFormat &format, const AVOutputFormat &muxer, cons
     if (isPcm(format.codec))
         return pcmFor(format.codec, input, decoder);
     const AVCodecID own = input.codecpar->codec_id;
-    const bool kept = own == format.codec ||
-                      std::find(format.kept.begin(), format.kept.end(), own) != format.kept.end() ||
-                      (format.keepsAny && avformat_query_codec(&muxer, own, FF_COMPLIANCE_NORMAL) == 1);
+    const bool kept =
+        own == format.codec ||
+        std::find(format.kept.begin(), format.kept.end(), own) != format.kept.end() ||
+        (format.keepsAny && avformat_query_codec(&muxer, own, FF_COMPLIANCE_NORMAL) == 1);
     return kept && encoderFor(own) ? own : format.codec;
 }
 
@@ -117,10 +118,10 @@ AVChannelLayout layoutFor(const AVCodec &encoder, int channels)
                 return *l;
         return AVChannelLayout{};
     }
-    static constexpr uint64_t usual[] = {
-        AV_CH_LAYOUT_MONO, AV_CH_LAYOUT_STEREO,       AV_CH_LAYOUT_SURROUND,
-        AV_CH_LAYOUT_QUAD, AV_CH_LAYOUT_5POINT0_BACK, AV_CH_LAYOUT_5POINT1_BACK,
-        AV_CH_LAYOUT_6POINT1, AV_CH_LAYOUT_7POINT1};
+    static constexpr uint64_t usual[] = {AV_CH_LAYOUT_MONO,         AV_CH_LAYOUT_STEREO,
+                                         AV_CH_LAYOUT_SURROUND,     AV_CH_LAYOUT_QUAD,
+                                         AV_CH_LAYOUT_5POINT0_BACK, AV_CH_LAYOUT_5POINT1_BACK,
+                                         AV_CH_LAYOUT_6POINT1,      AV_CH_LAYOUT_7POINT1};
     AVChannelLayout layout{};
     if (channels >= 1 && channels <= 8)
         av_channel_layout_from_mask(&layout, usual[channels - 1]);
@@ -131,9 +132,10 @@ int64_t bitRateFor(const AVCodec &encoder, const EncodingSource &source)
 {
     if (!isLossyCodec(encoder.id))
         return 0;
+    const int channels = source.stream.codecpar->ch_layout.nb_channels;
     int64_t rate = isLossyCodec(source.stream.codecpar->codec_id) && source.bitRate > 0
                        ? source.bitRate
-                       : kLossyDefaultChannelBitRate * source.stream.codecpar->ch_layout.nb_channels;
+                       : kLossyDefaultChannelBitRate * channels;
     rate = std::max(rate, kLowestBitRate);
     return encoder.id == AV_CODEC_ID_MP3 ? std::min(rate, kMp3HighestBitRate) : rate;
 }
@@ -168,7 +170,8 @@ bool carries(PictureCarriage carriage, const std::string &muxer, AVCodecID codec
         break;
     }
     const bool mp4 = muxer == "ipod" || muxer == "mp4";
-    return !mp4 || codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_PNG || codec == AV_CODEC_ID_BMP;
+    return !mp4 || codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_PNG ||
+           codec == AV_CODEC_ID_BMP;
 }
 
 void planPictures(EncodingPlan &plan, const std::filesystem::path &outputName,

@@ -28,9 +28,9 @@ struct EncodingPlan {
     const AVOutputFormat *muxer = nullptr;
     const AVCodec *encoder = nullptr;
     AVSampleFormat sampleFormat = AV_SAMPLE_FMT_NONE;
-    int sampleRate = 0;         // Hz
-    int bitsPerRawSample = 0;   // 0: all the sample format's bits
-    int64_t bitRate = 0;        // bit/s for lossy encoders, 0 otherwise
+    int sampleRate = 0;       // Hz
+    int bitsPerRawSample = 0; // 0: all the sample format's bits
+    int64_t bitRate = 0;      // bit/s for lossy encoders, 0 otherwise
     // The encoder's own options, as name and value.
     std::vector<std::pair<const char *, const char *>> encoderOptions;
     // For an input whose channels have no layout, the one its encoder needs
@@ -39,7 +39,7 @@ struct EncodingPlan {
     PictureCarriage pictureCarriage = PictureCarriage::None;
     std::vector<int> pictureStreams; // the input's cover pictures the output carries
     std::vector<int> videoStreams;   // the input's video, copied as it is
-    std::vector<std::string> notes; // what the output could not keep as it was
+    std::vector<std::string> notes;  // what the output could not keep as it was
 };
 
 // What the plan is made from.

@@ -88,11 +88,10 @@ std::optional<RetuneFailure> refuseUnwritable(const std::filesystem::path &outpu
     if (outputFormatFor(outputName))
         return std::nullopt;
     const std::string extension = outputName.extension().string();
-    return RetuneFailure{"unknown output format",
-                         (extension.empty() ? "an output name without an extension"
-                                            : extension + " files") +
-                             " cannot be written; the output's extension can be " +
-                             writableExtensions()};
+    return RetuneFailure{
+        "unknown output format",
+        (extension.empty() ? "an output name without an extension" : extension + " files") +
+            " cannot be written; the output's extension can be " + writableExtensions()};
 }
 
 } // namespace selvane::retune

@@ -114,9 +114,9 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
         return *failure;
     OutputFile &file = *std::get<std::unique_ptr<OutputFile>>(created);
 
+    auto keepNote = [&result](const std::string &text) { result.notes.push_back(text); };
     const RetuneSettings settings{request.toHz / result.fromHz, request.method, request.stop,
-                                  stageProgress(request, stages.measure, stages.write),
-                                  [&result](const std::string &text) { result.notes.push_back(text); }};
+                                  stageProgress(request, stages.measure, stages.write), keepNote};
     const std::string note =
         retuneNote(result.fromHz, request.toHz, request.method == RetuneMethod::KeepTempo);
     if (auto failure = writeRetuned(request.input, file.descriptor(), request.output, settings, note))

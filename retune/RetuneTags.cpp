@@ -13,18 +13,19 @@ namespace {
 // Keys that describe the old file's container or encoder, not the music
 // (Matroska's DURATION is the old stream's); and cover pictures, which are
 // written from the picture streams.
-constexpr const char *kNotCopiedKeys[] = {
-    "encoder",   "major_brand", "minor_version", "compatible_brands", "handler_name",
-    "vendor_id", "iTunSMPB",    "DURATION",      kVorbisPictureKey};
+constexpr const char *kNotCopiedKeys[] = {"encoder",           "major_brand",  "minor_version",
+                                          "compatible_brands", "handler_name", "vendor_id",
+                                          "iTunSMPB",          "DURATION",     kVorbisPictureKey};
 
 // The keys FFmpeg's MP4 muxer writes as iTunes atoms (©nam, ©ART, ...);
 // it drops any other.
 constexpr const char *kMp4Keys[] = {
-    "title",    "artist",      "album_artist", "composer",    "album",        "date",
-    "comment",  "genre",       "copyright",    "grouping",    "lyrics",       "description",
-    "synopsis", "show",        "episode_id",   "network",     "keywords",     "episode_sort",
-    "season_number", "media_type", "hd_video", "gapless_playback", "compilation", "track",
-    "disc",     "tmpo"};
+    "title",    "artist",           "album_artist", "composer",      "album",
+    "date",     "comment",          "genre",        "copyright",     "grouping",
+    "lyrics",   "description",      "synopsis",     "show",          "episode_id",
+    "network",  "keywords",         "episode_sort", "season_number", "media_type",
+    "hd_video", "gapless_playback", "compilation",  "track",         "disc",
+    "tmpo"};
 
 bool named(const AVOutputFormat &muxer, std::initializer_list<const char *> names)
 {

@@ -74,7 +74,8 @@ TEST_P(PcmOutputs, HoldPcmAtTheInputsDepthThatOtherProgramsRead)
     testaudio::convertWithFfmpeg(writeSine(folder / "sine.wav", 438.5, 2.0), input, c.encoding);
     const auto output = folder / (std::string("out.") + c.outputExtension);
 
-    const auto run = runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
+    const auto run =
+        runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ((*audioStreamIn(probe(output)))["codec_name"], c.codec);
     if (c.wavTag != 0) {
@@ -95,7 +96,8 @@ TEST_P(PcmOutputs, HoldPcmAtTheInputsDepthThatOtherProgramsRead)
     EXPECT_NEAR(centsFrom(432.0, sineFrequency(output)), 0.0, 0.1);
 }
 
-const std::vector<std::string> kFlac24 = {"-c:a", "flac", "-sample_fmt", "s32", "-bits_per_raw_sample", "24"};
+const std::vector<std::string> kFlac24 = {
+    "-c:a", "flac", "-sample_fmt", "s32", "-bits_per_raw_sample", "24"};
 const std::vector<std::string> kFloat32 = {"-c:a", "pcm_f32le"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,7 +138,8 @@ TEST_P(OutputCodecs, FollowTheExtensionAndTheInput)
     const auto input = folder / (std::string("in.") + c.inputExtension);
     testaudio::convertWithFfmpeg(writeSine(folder / "sine.wav", 438.5, 1.5), input, c.encoding);
     const auto output = folder / (std::string("out.") + c.outputExtension);
-    const auto run = runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
+    const auto run =
+        runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ((*audioStreamIn(probe(output)))["codec_name"], c.codec);
     EXPECT_NEAR(centsFrom(432.0, sineFrequency(output)), 0.0, 0.1);
@@ -181,7 +184,8 @@ TEST(OutputFormats, UnwritableExtensionIsRefusedBeforeAnyWork)
             << run.err;
         EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"noise.wav"});
     }
-    const auto upper = runRetune({"--from", "440", "-o", (folder / "OUT.FLAC").string(), input.string()});
+    const auto upper =
+        runRetune({"--from", "440", "-o", (folder / "OUT.FLAC").string(), input.string()});
     EXPECT_EQ(upper.status, 0) << upper.err;
     EXPECT_EQ((*audioStreamIn(probe(folder / "OUT.FLAC")))["codec_name"], "flac");
 }
@@ -226,15 +230,16 @@ TEST_P(UnknownLayout, StaysUnknownWhereTheContainerAllows)
     ASSERT_EQ(wavFormat(input).tag, kPcm);
     const auto output = folder / (std::string("out.") + c.extension);
 
-    const auto run = runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
+    const auto run =
+        runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json probed = probe(output);
     const nlohmann::json &stream = *audioStreamIn(probed);
     EXPECT_EQ(stream["channels"], 6);
     const std::string layout = stream.value("channel_layout", "");
     EXPECT_EQ(layout == "unknown" ? "" : layout, c.layout);
-    const bool noted = run.err.find("six.wav: note: the input's 6 channels have no layout") !=
-                       std::string::npos;
+    const bool noted =
+        run.err.find("six.wav: note: the input's 6 channels have no layout") != std::string::npos;
     EXPECT_EQ(noted, c.noted) << run.err;
     if (std::string(c.extension) == "wav") {
         EXPECT_EQ(wavFormat(output).tag, kPcm); // no channel mask

@@ -51,10 +51,26 @@ INSTANTIATE_TEST_SUITE_P(Rates, OpusBitRate, testing::Values("64k", "128k"),
 fs::path makeClip(const fs::path &folder, const std::string &sound = "sine=f=438.5:d=3")
 {
     const auto clip = folder / "clip.mp4";
-    const auto made = testaudio::runProgram(
-        {SELVANE_FFMPEG, "-v", "error", "-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=3", "-f",
-         "lavfi", "-i", sound, "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-         "yuv420p", "-c:a", "aac", clip.string()});
+    const auto made = testaudio::runProgram({SELVANE_FFMPEG,
+                                             "-v",
+                                             "error",
+                                             "-f",
+                                             "lavfi",
+                                             "-i",
+                                             "testsrc=s=160x120:r=25:d=3",
+                                             "-f",
+                                             "lavfi",
+                                             "-i",
+                                             sound,
+                                             "-c:v",
+                                             "libx264",
+                                             "-preset",
+                                             "ultrafast",
+                                             "-pix_fmt",
+                                             "yuv420p",
+                                             "-c:a",
+                                             "aac",
+                                             clip.string()});
     if (made.status != 0)
         throw std::runtime_error("ffmpeg cannot make the clip: " + made.err);
     return clip;
@@ -114,7 +130,8 @@ TEST(MusicVideo, AnAudioOutputSaysTheVideoIsLeftOut)
     testaudio::TempFolder folder;
     const auto clip = makeClip(folder.path());
     const auto output = folder / "clip.flac";
-    const auto run = runRetune({"--resample", "--from", "438.5", "-o", output.string(), clip.string()});
+    const auto run =
+        runRetune({"--resample", "--from", "438.5", "-o", output.string(), clip.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("clip.mp4: note: the video (h264) is not copied: .flac files cannot "
                            "carry it"),

@@ -79,8 +79,13 @@ ItunesMetadata itunesMetadata(const fs::path &path)
     return metadata;
 }
 
-const std::string kTitleAtom = "\xA9nam", kArtistAtom = "\xA9" "ART", kAlbumAtom = "\xA9" "alb",
-                  kCommentAtom = "\xA9" "cmt";
+const std::string kTitleAtom = "\xA9nam",
+                  kArtistAtom = "\xA9"
+                                "ART",
+                  kAlbumAtom = "\xA9"
+                               "alb",
+                  kCommentAtom = "\xA9"
+                                 "cmt";
 
 fs::path makeCover(const fs::path &path)
 {
@@ -91,17 +96,18 @@ fs::path makeCover(const fs::path &path)
     return path;
 }
 
-const std::vector<std::string> kTags = {"-metadata", "title=Morning Song", "-metadata",
-                                        "artist=Ana B",    "-metadata", "album=Dawn",
-                                        "-metadata",       "comment=first take"};
+const std::vector<std::string> kTags = {"-metadata",    "title=Morning Song", "-metadata",
+                                        "artist=Ana B", "-metadata",          "album=Dawn",
+                                        "-metadata",    "comment=first take"};
 
 TEST(Mp4Tags, AreWrittenAsItunesAtomsWithTheNoteInTheComment)
 {
     testaudio::TempFolder folder;
     const auto cover = makeCover(folder / "cover.jpg");
     const auto input = folder / "song.m4a";
-    std::vector<std::string> options = {"-i", cover.string(), "-map", "0", "-map", "1", "-c:v",
-                                        "copy", "-disposition:v", "attached_pic", "-c:a", "aac"};
+    std::vector<std::string> options = {
+        "-i",   cover.string(),   "-map",         "0",    "-map", "1", "-c:v",
+        "copy", "-disposition:v", "attached_pic", "-c:a", "aac"};
     options.insert(options.end(), kTags.begin(), kTags.end());
     testaudio::convertWithFfmpeg(writeSine(folder / "sine.wav", 438.5, 2.0), input, options);
     ASSERT_EQ(itunesMetadata(input).items.count(kTitleAtom), 1u);
@@ -126,7 +132,8 @@ TEST(Mp4Tags, TagsWithoutAnAtomAreNamedInANote)
     testaudio::convertWithFfmpeg(writeSine(folder / "sine.wav", 438.5, 2.0), input,
                                  {"-metadata", "title=Morning Song", "-metadata", "MOOD=calm"});
     const auto output = folder / "song.m4a";
-    const auto run = runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
+    const auto run =
+        runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("song.flac: note: the tag MOOD is not copied: MP4 has no field for it"),
               std::string::npos)
@@ -152,7 +159,8 @@ std::string vorbisPicture(const std::string &picture, const std::string &mime)
     number(static_cast<uint32_t>(picture.size()));
     block += picture;
 
-    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
     auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(block[i])); };
     for (size_t i = 0; i < block.size(); i += 3) {
@@ -192,22 +200,24 @@ TEST_P(Covers, AreCopiedIntoEveryContainerThatCarriesThem)
     if (kind == "ogg")
         options = {"-c:a", "libvorbis", "-metadata:s:a:0",
                    "METADATA_BLOCK_PICTURE=" +
-                       vorbisPicture(fileBytes(cover), std::string("image/") +
-                                                           (std::string(c.cover) == "jpg" ? "jpeg" : "png"))};
+                       vorbisPicture(fileBytes(cover),
+                                     std::string("image/") +
+                                         (std::string(c.cover) == "jpg" ? "jpeg" : "png"))};
     else
-        options = {"-i",     cover.string(), "-map", "0", "-map", "1", "-c:v", "copy",
-                   "-disposition:v", "attached_pic"};
+        options = {"-i",   cover.string(), "-map",           "0",           "-map", "1",
+                   "-c:v", "copy",         "-disposition:v", "attached_pic"};
     options.insert(options.end(), {"-metadata", "title=Morning Song"});
     testaudio::convertWithFfmpeg(writeSine(folder / "sine.wav", 438.5, 2.0), input, options);
     const auto output = folder / (std::string("out.") + c.output);
 
-    const auto run = runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
+    const auto run =
+        runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("note"), std::string::npos) << run.err;
     const auto picture = folder / (std::string("picture.") + c.cover);
-    const auto copied = testaudio::runProgram({SELVANE_FFMPEG, "-v", "error", "-i", output.string(),
-                                               "-map", "0:v", "-c", "copy", "-f", "image2",
-                                               picture.string()});
+    const auto copied =
+        testaudio::runProgram({SELVANE_FFMPEG, "-v", "error", "-i", output.string(), "-map", "0:v",
+                               "-c", "copy", "-f", "image2", picture.string()});
     ASSERT_EQ(copied.status, 0) << copied.err;
     EXPECT_EQ(fileBytes(picture), fileBytes(cover));
 }
@@ -231,12 +241,13 @@ TEST(Covers, WavSaysItCannotCarryOne)
     testaudio::convertWithFfmpeg(writeSine(folder / "sine.wav", 438.5, 2.0), input,
                                  {"-i", cover.string(), "-map", "0", "-map", "1", "-c:v", "copy",
                                   "-disposition:v", "attached_pic"});
-    const auto run = runRetune({"--resample", "--from", "438.5", "-o", (folder / "out.wav").string(),
-                                input.string()});
+    const auto run = runRetune(
+        {"--resample", "--from", "438.5", "-o", (folder / "out.wav").string(), input.string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("in.flac: note: the cover picture (png) is not copied: .wav files cannot "
-                           "carry it"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("in.flac: note: the cover picture (png) is not copied: .wav files cannot "
+                     "carry it"),
+        std::string::npos)
         << run.err;
 }
 
