@@ -22,6 +22,11 @@ bool isFloat(AVSampleFormat format)
     return packed == AV_SAMPLE_FMT_FLT || packed == AV_SAMPLE_FMT_DBL;
 }
 
+bool isLosslessFloat(const AVStream &input, const AVCodecContext &decoder)
+{
+    return !isLossyCodec(input.codecpar->codec_id) && isFloat(decoder.sample_fmt);
+}
+
 // Bits the input's samples carry; 0 for lossy or float audio, which has no
 // integer depth to keep.
 int inputBits(const AVStream &input, const AVCodecContext &decoder)
@@ -39,7 +44,7 @@ int inputBits(const AVStream &input, const AVCodecContext &decoder)
 AVCodecID pcmFor(AVCodecID sixteenBits, const AVStream &input, const AVCodecContext &decoder)
 {
     const bool big = sixteenBits == AV_CODEC_ID_PCM_S16BE;
-    if (!isLossyCodec(input.codecpar->codec_id) && isFloat(decoder.sample_fmt)) {
+    if (isLosslessFloat(input, decoder)) {
         const bool doubles = av_get_packed_sample_fmt(decoder.sample_fmt) == AV_SAMPLE_FMT_DBL;
         if (doubles)
             return big ? AV_CODEC_ID_PCM_F64BE : AV_CODEC_ID_PCM_F64LE;
@@ -255,8 +260,13 @@ std::variant<EncodingPlan, RetuneFailure> planEncoding(const std::filesystem::pa
                                  " encoder needs; they are written in their order as " + name);
     }
 
-    const int bits = inputBits(source.stream, source.decoder);
+    int bits = inputBits(source.stream, source.decoder);
     plan.sampleFormat = sampleFormatFor(*plan.encoder, bits);
+    // Lossless float in an integer codec keeps 24 bits, the most FLAC holds.
+    if (isLosslessFloat(source.stream, source.decoder) && !isFloat(plan.sampleFormat)) {
+        bits = 24;
+        plan.sampleFormat = sampleFormatFor(*plan.encoder, bits);
+    }
     const int formatBits = av_get_bytes_per_sample(plan.sampleFormat) * 8;
     plan.bitsPerRawSample = bits > 0 && bits < formatBits ? bits : 0;
     plan.sampleRate = sampleRateFor(*plan.encoder, source.stream.codecpar->sample_rate);

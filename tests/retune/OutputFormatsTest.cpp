@@ -121,6 +121,7 @@ struct CodecCase {
     std::vector<std::string> encoding; // ffmpeg's options for the input
     const char *outputExtension;
     const char *codec; // in the output
+    int bits = 0;      // its bits per sample, where they matter
 };
 
 void PrintTo(const CodecCase &c, std::ostream *out)
@@ -141,10 +142,15 @@ TEST_P(OutputCodecs, FollowTheExtensionAndTheInput)
     const auto run =
         runRetune({"--resample", "--from", "438.5", "-o", output.string(), input.string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ((*audioStreamIn(probe(output)))["codec_name"], c.codec);
+    const nlohmann::json probed = probe(output);
+    EXPECT_EQ((*audioStreamIn(probed))["codec_name"], c.codec);
+    if (c.bits != 0) {
+        EXPECT_EQ((*audioStreamIn(probed))["bits_per_raw_sample"], std::to_string(c.bits));
+    }
     EXPECT_NEAR(centsFrom(432.0, sineFrequency(output)), 0.0, 0.1);
 }
 
+// Float input keeps 24 bits in FLAC, which has no float.
 INSTANTIATE_TEST_SUITE_P(
     Formats, OutputCodecs,
     testing::Values(CodecCase{"flac", {"-c:a", "flac"}, "m4a", "aac"},
@@ -154,6 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CodecCase{"mp3", {"-c:a", "libmp3lame"}, "ogg", "vorbis"},
                     CodecCase{"mp3", {"-c:a", "libmp3lame"}, "mka", "mp3"},
                     CodecCase{"wav", {"-c:a", "pcm_s24le"}, "mka", "pcm_s24le"},
+                    CodecCase{"wav", kFloat32, "flac", "flac", 24},
+                    CodecCase{"flac", kFlac24, "mka", "flac", 24},
+                    CodecCase{"wav", kFloat32, "wv", "wavpack"},
                     CodecCase{"ogg", {"-c:a", "libvorbis"}, "webm", "vorbis"},
                     CodecCase{"flac", {"-c:a", "flac"}, "webm", "opus"},
                     CodecCase{"flac", {"-c:a", "flac"}, "wv", "wavpack"},
