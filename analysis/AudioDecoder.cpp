@@ -119,7 +119,12 @@ std::optional<Failure> AudioDecoder::decodeFrames(const FrameConsumer &consume)
         if (error < 0)
             return input_->readFailure().value_or(decodeFailure(error));
         if (packet_->stream_index != streamIndex_) {
+            const bool passed = std::find(passedStreams_.begin(), passedStreams_.end(),
+                                          packet_->stream_index) != passedStreams_.end();
+            const int taken = passed ? passPacket_(*packet_) : 0;
             av_packet_unref(packet_.get());
+            if (taken < 0)
+                return decodeFailure(taken);
             continue;
         }
         const int sent = avcodec_send_packet(codec_.get(), packet_.get());
@@ -132,6 +137,14 @@ std::optional<Failure> AudioDecoder::decodeFrames(const FrameConsumer &consume)
             return std::nullopt;
     }
     return finish(consume);
+}
+
+void AudioDecoder::passPackets(const std::vector<int> &streams, PacketConsumer take)
+{
+    for (int index : streams)
+        input_->format().streams[index]->discard = AVDISCARD_DEFAULT;
+    passedStreams_ = streams;
+    passPacket_ = std::move(take);
 }
 
 std::optional<Failure> AudioDecoder::passFrames(const FrameConsumer &consume)

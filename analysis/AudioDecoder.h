@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace selvane::analysis {
 
@@ -25,6 +26,9 @@ using SampleConsumer = std::function<bool(std::span<const int16_t>)>;
 // stream. Returns 0 to go on, AudioDecoder::kStopped for no more, or an
 // AVERROR code.
 using FrameConsumer = std::function<int(const AVFrame *frame)>;
+
+// Takes a packet of another stream as read; returns 0 or an AVERROR code.
+using PacketConsumer = std::function<int(AVPacket &packet)>;
 
 // Decodes the best audio stream of one input with FFmpeg and hands it out in
 // blocks of 44,100 Hz mono 16-bit samples, or as the decoder's own frames,
@@ -49,6 +53,11 @@ public:
     // The same at full resolution: every frame as decoded, all channels.
     static constexpr int kStopped = MonoResampler::kStopped;
     std::optional<Failure> decodeFrames(const FrameConsumer &consume);
+
+    // While decoding, the packets of these other streams (video to copy) go
+    // to `take` as they are read, in the file's order, instead of being
+    // skipped. An error from it fails the decoding.
+    void passPackets(const std::vector<int> &streams, PacketConsumer take);
 
     // The container (its tags, its attached pictures), the decoded stream
     // and the open decoder, for a program that writes the audio again.
@@ -77,6 +86,8 @@ private:
     FramePtr frame_;
     MonoResampler resampler_;
     int streamIndex_ = -1;
+    std::vector<int> passedStreams_;
+    PacketConsumer passPacket_;
     std::optional<double> declaredSeconds_; // from the header, when it tells
     // Source audio decoded so far: whole samples at the current rate, plus
     // the seconds of earlier stretches at other rates.

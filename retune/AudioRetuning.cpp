@@ -2,6 +2,8 @@
 
 #include "AudioWriter.h"
 #include "EncodingPlan.h"
+#include "OutputFormats.h"
+#include "StreamBitRate.h"
 #include "TimeStretcher.h"
 #include "SampleConverter.h"
 
@@ -178,30 +180,62 @@ std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer
     return std::nullopt;
 }
 
-std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
-                                    const std::filesystem::path &outputName,
-                                    const RetuneSettings &settings, const std::string &note)
+// The input's bytes and its decoder, which reads them.
+struct OpenedInput {
+    std::unique_ptr<analysis::FileByteSource> bytes;
+    std::unique_ptr<AudioDecoder> decoder;
+};
+
+std::variant<OpenedInput, RetuneFailure> openInput(const std::filesystem::path &input)
 {
     auto bytes = analysis::FileByteSource::open(input);
     if (auto *failure = std::get_if<analysis::Failure>(&bytes))
         return fromAnalysis(*failure);
-    auto opened = AudioDecoder::open(*std::get<std::unique_ptr<analysis::FileByteSource>>(bytes),
-                                     input.filename().string());
-    if (auto *failure = std::get_if<analysis::Failure>(&opened))
+    OpenedInput opened{std::move(std::get<std::unique_ptr<analysis::FileByteSource>>(bytes)), {}};
+    auto decoder = AudioDecoder::open(*opened.bytes, input.filename().string());
+    if (auto *failure = std::get_if<analysis::Failure>(&decoder))
         return fromAnalysis(*failure);
-    AudioDecoder &decoder = *std::get<std::unique_ptr<AudioDecoder>>(opened);
+    opened.decoder = std::move(std::get<std::unique_ptr<AudioDecoder>>(decoder));
+    return opened;
+}
 
-    auto plan = planEncoding(outputName, decoder.stream(), decoder.codec());
-    if (auto *failure = std::get_if<RetuneFailure>(&plan))
+std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
+                                    const std::filesystem::path &outputName,
+                                    const RetuneSettings &settings, const std::string &note)
+{
+    auto opened = openInput(input);
+    if (auto *failure = std::get_if<RetuneFailure>(&opened))
         return *failure;
-    auto writer = AudioWriter::open(fd, std::get<EncodingPlan>(plan),
-                                    WriterSource{decoder.format(), decoder.stream()}, note);
+    AudioDecoder &decoder = *std::get<OpenedInput>(opened).decoder;
+
+    const EncodingSource source{decoder.format(), decoder.stream(), decoder.codec(),
+                                settings.method, audioBitRate(input, decoder.stream())};
+    auto planned = planEncoding(outputName, source);
+    if (auto *failure = std::get_if<RetuneFailure>(&planned))
+        return *failure;
+    const EncodingPlan &plan = std::get<EncodingPlan>(planned);
+    auto writer =
+        AudioWriter::open(fd, plan, WriterSource{decoder.format(), decoder.stream()}, note);
     if (auto *failure = std::get_if<RetuneFailure>(&writer))
         return *failure;
     AudioWriter &out = *std::get<std::unique_ptr<AudioWriter>>(writer);
-    return settings.method == RetuneMethod::Resample
-               ? runChain<ResampleChain>(decoder, out, settings)
-               : runChain<StretchChain>(decoder, out, settings);
+    if (settings.note)
+        for (const auto *notes : {&plan.notes, &out.notes()})
+            for (const std::string &text : *notes)
+                settings.note(text);
+
+    int copyError = 0;
+    decoder.passPackets(plan.videoStreams, [&](AVPacket &packet) {
+        copyError = out.copyPacket(packet);
+        return copyError;
+    });
+    auto failure = settings.method == RetuneMethod::Resample
+                       ? runChain<ResampleChain>(decoder, out, settings)
+                       : runChain<StretchChain>(decoder, out, settings);
+    if (copyError < 0)
+        return RetuneFailure{"cannot write",
+                             "copying the video: " + analysis::errorText(copyError)};
+    return failure;
 }
 
 } // namespace
@@ -209,6 +243,27 @@ std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
 RetuneFailure interruptedFailure()
 {
     return {"interrupted", ""};
+}
+
+std::optional<RetuneFailure> checkWritable(const std::filesystem::path &input,
+                                           const std::filesystem::path &outputName,
+                                           RetuneMethod method)
+{
+    if (auto refused = refuseUnwritable(outputName))
+        return refused;
+    try {
+        auto opened = openInput(input);
+        if (auto *failure = std::get_if<RetuneFailure>(&opened))
+            return *failure;
+        const AudioDecoder &decoder = *std::get<OpenedInput>(opened).decoder;
+        const EncodingSource source{decoder.format(), decoder.stream(), decoder.codec(), method};
+        auto planned = planEncoding(outputName, source);
+        if (auto *failure = std::get_if<RetuneFailure>(&planned))
+            return *failure;
+        return std::nullopt;
+    } catch (const std::bad_alloc &) {
+        return RetuneFailure{"out of memory", ""};
+    }
 }
 
 std::optional<RetuneFailure> writeRetuned(const std::filesystem::path &input, int fd,

@@ -1,9 +1,11 @@
 #include "AudioWriter.h"
 
+#include "PictureBlock.h"
 #include "RetuneTags.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,22 +104,28 @@ std::optional<RetuneFailure> AudioWriter::start(int fd, const EncodingPlan &plan
     encoder_->bit_rate = plan.bitRate;
     encoder_->time_base = AVRational{1, plan.sampleRate};
     const AVChannelLayout &layout = source.stream.codecpar->ch_layout;
-    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&encoder_->ch_layout, layout.nb_channels);
-    else
-        av_channel_layout_copy(&encoder_->ch_layout, &layout);
+    const bool assumed =
+        layout.order == AV_CHANNEL_ORDER_UNSPEC && plan.assumedLayout.nb_channels > 0;
+    av_channel_layout_copy(&encoder_->ch_layout, assumed ? &plan.assumedLayout : &layout);
     if (plan.muxer->flags & AVFMT_GLOBALHEADER)
         encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (int error = avcodec_open2(encoder_.get(), plan.encoder, nullptr); error < 0)
-        return encodeFailure(std::string("cannot open the ") + plan.encoder->name + " encoder", error);
+    AVDictionary *encoderOptions = nullptr;
+    for (const auto &[name, value] : plan.encoderOptions)
+        av_dict_set(&encoderOptions, name, value, 0);
+    const int opened = avcodec_open2(encoder_.get(), plan.encoder, &encoderOptions);
+    av_dict_free(&encoderOptions);
+    if (opened < 0)
+        return encodeFailure(std::string("cannot open the ") + plan.encoder->name + " encoder",
+                             opened);
     if (int error = avcodec_parameters_from_context(audioStream_->codecpar, encoder_.get()); error < 0)
         return encodeFailure("cannot set up the audio stream", error);
     audioStream_->time_base = encoder_->time_base;
 
-    copyTags(source.format, source.stream, *output_, *audioStream_, note);
-    if (plan.attachPictures)
-        if (auto failure = addPictures(source.format))
-            return failure;
+    notes_ = copyTags(source.format, source.stream, *output_, *audioStream_, note);
+    if (auto failure = addPictures(plan, source.format))
+        return failure;
+    if (auto failure = addVideo(plan, source))
+        return failure;
 
     fifo_ = av_audio_fifo_alloc(encoder_->sample_fmt, encoder_->ch_layout.nb_channels,
                                 kVariableFrameSamples);
@@ -133,12 +141,21 @@ std::optional<RetuneFailure> AudioWriter::start(int fd, const EncodingPlan &plan
     return std::nullopt;
 }
 
-std::optional<RetuneFailure> AudioWriter::addPictures(const AVFormatContext &input)
+std::optional<RetuneFailure> AudioWriter::addPictures(const EncodingPlan &plan,
+                                                      const AVFormatContext &input)
 {
-    for (unsigned i = 0; i < input.nb_streams; ++i) {
-        const AVStream &picture = *input.streams[i];
-        if (!(picture.disposition & AV_DISPOSITION_ATTACHED_PIC) || picture.attached_pic.size <= 0)
+    for (int index : plan.pictureStreams) {
+        const AVStream &picture = *input.streams[index];
+        if (plan.pictureCarriage == PictureCarriage::VorbisComment) {
+            av_dict_set(&audioStream_->metadata, kVorbisPictureKey,
+                        vorbisCommentPicture(picture).c_str(), AV_DICT_MULTIKEY);
             continue;
+        }
+        if (plan.pictureCarriage == PictureCarriage::Attachments) {
+            if (auto failure = attach(picture))
+                return failure;
+            continue;
+        }
         AVStream *copy = avformat_new_stream(output_, nullptr);
         if (!copy)
             return RetuneFailure{"out of memory", ""};
@@ -151,6 +168,70 @@ std::optional<RetuneFailure> AudioWriter::addPictures(const AVFormatContext &inp
         pictures_.emplace_back(&picture, copy->index);
     }
     return std::nullopt;
+}
+
+// Matroska's cover art: an attached file "cover.jpg" (the first; then
+// "cover2.png", ...), which players look for by that name.
+std::optional<RetuneFailure> AudioWriter::attach(const AVStream &picture)
+{
+    AVStream *file = avformat_new_stream(output_, nullptr);
+    const size_t size = static_cast<size_t>(picture.attached_pic.size);
+    if (!file || !(file->codecpar->extradata =
+                       static_cast<uint8_t *>(av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE))))
+        return RetuneFailure{"out of memory", ""};
+    std::memcpy(file->codecpar->extradata, picture.attached_pic.data, size);
+    file->codecpar->extradata_size = static_cast<int>(size);
+    file->codecpar->codec_type = AVMEDIA_TYPE_ATTACHMENT;
+    file->codecpar->codec_id = picture.codecpar->codec_id;
+    const std::string mime = pictureMimeType(picture.codecpar->codec_id);
+    const std::string subtype = mime.substr(mime.find('/') + 1);
+    const std::string name = "cover" + (attached_ == 0 ? "" : std::to_string(attached_ + 1)) +
+                             "." + (subtype == "jpeg" ? "jpg" : subtype);
+    ++attached_;
+    av_dict_set(&file->metadata, "filename", name.c_str(), 0);
+    av_dict_set(&file->metadata, "mimetype", mime.c_str(), 0);
+    return std::nullopt;
+}
+
+std::optional<RetuneFailure> AudioWriter::addVideo(const EncodingPlan &plan,
+                                                   const WriterSource &source)
+{
+    const int64_t audioStart =
+        source.stream.start_time != AV_NOPTS_VALUE ? source.stream.start_time : 0;
+    for (int index : plan.videoStreams) {
+        const AVStream &video = *source.format.streams[index];
+        AVStream *copy = avformat_new_stream(output_, nullptr);
+        if (!copy)
+            return RetuneFailure{"out of memory", ""};
+        if (int error = avcodec_parameters_copy(copy->codecpar, video.codecpar); error < 0)
+            return encodeFailure("cannot copy the video", error);
+        copy->codecpar->codec_tag = 0; // the output container's own
+        copy->time_base = video.time_base;
+        copy->avg_frame_rate = video.avg_frame_rate;
+        copy->sample_aspect_ratio = video.sample_aspect_ratio;
+        copy->disposition = video.disposition;
+        av_dict_copy(&copy->metadata, video.metadata, 0);
+        copied_.push_back(
+            {&video, copy, av_rescale_q(audioStart, source.stream.time_base, video.time_base)});
+    }
+    return std::nullopt;
+}
+
+int AudioWriter::copyPacket(AVPacket &packet)
+{
+    for (const CopiedStream &stream : copied_) {
+        if (stream.input->index != packet.stream_index)
+            continue;
+        if (packet.pts != AV_NOPTS_VALUE)
+            packet.pts -= stream.start;
+        if (packet.dts != AV_NOPTS_VALUE)
+            packet.dts -= stream.start;
+        av_packet_rescale_ts(&packet, stream.input->time_base, stream.output->time_base);
+        packet.stream_index = stream.output->index;
+        packet.pos = -1;
+        return av_interleaved_write_frame(output_, &packet);
+    }
+    return 0;
 }
 
 int AudioWriter::writePictures()

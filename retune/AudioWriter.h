@@ -20,13 +20,14 @@ namespace selvane::retune {
 
 // What the output takes over from the input besides the audio.
 struct WriterSource {
-    const AVFormatContext &format; // its tags and cover pictures
+    const AVFormatContext &format; // its tags, cover pictures and video
     const AVStream &stream;        // the audio stream: its tags, channel layout
 };
 
 // Encodes audio into a container written to an open file descriptor
 // (seekable: headers are finished at the end), through FFmpeg's encoders and
-// muxers. Takes samples in the plan's sample format, any number at a time.
+// muxers. Takes samples in the plan's sample format, any number at a time,
+// and the packets of the video streams the plan copies.
 class AudioWriter {
 public:
     static std::variant<std::unique_ptr<AudioWriter>, RetuneFailure>
@@ -41,8 +42,14 @@ public:
     int sampleRate() const { return encoder_->sample_rate; }
     const AVChannelLayout &layout() const { return encoder_->ch_layout; }
 
+    // What the output could not keep as it was (tags it has no field for).
+    const std::vector<std::string> &notes() const { return notes_; }
+
     // Returns 0 or an AVERROR code.
     int write(const uint8_t *const *data, int frames);
+    // A packet of a copied video stream, as the input has it; returns 0 or
+    // an AVERROR code.
+    int copyPacket(AVPacket &packet);
     // Encodes what is left and finishes the container.
     int finish();
 
@@ -52,7 +59,10 @@ private:
     AudioWriter() = default;
     std::optional<RetuneFailure> start(int fd, const EncodingPlan &plan, const WriterSource &source,
                                        const std::string &note);
-    std::optional<RetuneFailure> addPictures(const AVFormatContext &input);
+    std::optional<RetuneFailure> addPictures(const EncodingPlan &plan,
+                                             const AVFormatContext &input);
+    std::optional<RetuneFailure> attach(const AVStream &picture);
+    std::optional<RetuneFailure> addVideo(const EncodingPlan &plan, const WriterSource &source);
     int writePictures();
     int encodeFrames(bool all);
     int encode(const AVFrame *frame);
@@ -68,6 +78,16 @@ private:
     int64_t nextPts_ = 0; // in samples
     // Cover pictures: the input's stream and the output's index for it.
     std::vector<std::pair<const AVStream *, int>> pictures_;
+    int attached_ = 0; // pictures attached as files
+    // Copied video: the input's stream, its output stream, and the input's
+    // time where the audio starts, which the output starts at.
+    struct CopiedStream {
+        const AVStream *input;
+        AVStream *output;
+        int64_t start; // in the input stream's time base
+    };
+    std::vector<CopiedStream> copied_;
+    std::vector<std::string> notes_;
 };
 
 } // namespace selvane::retune

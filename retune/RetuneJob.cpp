@@ -84,6 +84,8 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
         return interruptedFailure();
     if (auto failure = checkOutput(request))
         return *failure;
+    if (auto failure = checkWritable(request.input, request.output, request.method))
+        return *failure;
     const JobStages stages = stagesOf(request);
     RetuneResult result;
     if (request.fromHz) {
@@ -116,8 +118,9 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
         return *failure;
     OutputFile &file = *std::get<std::unique_ptr<OutputFile>>(created);
 
+    auto keepNote = [&result](const std::string &text) { result.notes.push_back(text); };
     const RetuneSettings settings{request.toHz / result.fromHz, request.method, request.stop,
-                                  stageProgress(request, stages.measure, stages.write)};
+                                  stageProgress(request, stages.measure, stages.write), keepNote};
     const std::string note =
         retuneNote(result.fromHz, request.toHz, request.method == RetuneMethod::KeepTempo);
     if (auto failure = writeRetuned(request.input, file.descriptor(), request.output, settings, note))

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace selvane::retune {
 
@@ -38,6 +40,7 @@ struct RetuneResult {
     bool written = false;     // false after a dry run
     bool alreadyAtTarget = false; // within kAlreadyAtTargetCents: not written
     TuningEstimate outputTuning; // measured in the written file
+    std::vector<std::string> notes; // what the output could not keep as the input has it
 };
 
 using RetuneOutcome = std::variant<RetuneResult, RetuneFailure>;

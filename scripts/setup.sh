@@ -29,8 +29,9 @@ test_packages=(
   pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth file
   # driving the real window under Xvfb by hand
   xdotool
-  # recordings made outside the program for scripts/tuning-trials.sh
-  sox espeak-ng
+  # recordings made outside the program for scripts/tuning-trials.sh; and
+  # reading selvane-retune's outputs back (sox, Python's wave module)
+  sox espeak-ng python3
   # picture sources
   librsvg2-bin
   # spreading an analysis over machines (the README's recipe and its test)

@@ -91,6 +91,11 @@ int main(int argc, char **argv)
             else if (!options.quiet && std::holds_alternative<retune::RetuneResult>(outcome))
                 std::cout << cli::resultText(line) << '\n';
             std::cout.flush();
+            const auto *result = std::get_if<retune::RetuneResult>(&outcome);
+            if (result && !options.quiet)
+                for (const std::string &note : result->notes)
+                    std::cerr << "selvane-retune: " << plan[index].input.string()
+                              << ": note: " << note << '\n';
             if (const auto *failure = std::get_if<retune::RetuneFailure>(&outcome)) {
                 anyFailed = true;
                 std::cerr << "selvane-retune: " << cli::failureText(plan[index].input, *failure)

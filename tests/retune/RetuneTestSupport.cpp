@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace selvane::retunetest {
@@ -83,6 +85,20 @@ std::filesystem::path writeSine(const std::filesystem::path &path, double freque
     tone.channels = channels;
     testaudio::writeWav(path, testaudio::makeTone(tone), tone.rate, tone.channels);
     return path;
+}
+
+const nlohmann::json *audioStreamIn(const nlohmann::json &probed)
+{
+    for (const auto &stream : probed["streams"])
+        if (stream["codec_type"] == "audio")
+            return &stream;
+    return nullptr;
+}
+
+std::string fileBytes(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> namesIn(const std::filesystem::path &folder)

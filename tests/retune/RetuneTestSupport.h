@@ -32,6 +32,12 @@ double centsFrom(double reference, double frequency);
 std::filesystem::path writeSine(const std::filesystem::path &path, double frequency,
                                 double seconds = 4.0, int channels = 2);
 
+// The first audio stream in ffprobe's account, nullptr when there is none.
+const nlohmann::json *audioStreamIn(const nlohmann::json &probed);
+
+// A file's bytes.
+std::string fileBytes(const std::filesystem::path &path);
+
 // The names in a folder, hidden ones included, sorted.
 std::vector<std::string> namesIn(const std::filesystem::path &folder);
 
