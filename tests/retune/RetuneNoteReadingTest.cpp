@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NoteCase{"m4a", {"-c:a", "aac"}},
                     NoteCase{"aiff", {"-c:a", "pcm_s16be"}},
                     NoteCase{"mka", {"-c:a", "flac"}},
-                    NoteCase{"caf", {"-c:a", "pcm_s16le"}}),
+                    NoteCase{"wv", {"-c:a", "wavpack"}}),
     [](const auto &info) { return std::string(info.param.extension); });
 
 TEST(RetuneNote, OnlyTheNoteItselfCounts)
