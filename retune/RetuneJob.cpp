@@ -15,7 +15,7 @@ namespace {
 
 // The share of a job each of its stages takes, from their usual pace per
 // core (retune_bench): an analysis some 500 times real time, writing with a
-// resampler some 300 times, with Rubber Band some 25 times.
+// resampler some 300 times, with Rubber Band some 10 times (stereo).
 struct JobStages {
     double measure = 0.0, write = 0.0, check = 0.0;
 };
@@ -23,7 +23,7 @@ struct JobStages {
 JobStages stagesOf(const RetuneRequest &request)
 {
     constexpr double kAnalysisCost = 1.0 / 500, kResampleCost = 1.0 / 300,
-                     kStretchCost = 1.0 / 25;
+                     kStretchCost = 1.0 / 10;
     JobStages stages;
     stages.measure = request.fromHz ? 0.0 : kAnalysisCost;
     if (!request.dryRun) {

@@ -11,14 +11,17 @@ constexpr int kBlockFrames = 4096; // frames per call into the stretcher
 
 using RubberBand::RubberBandStretcher;
 
-// The finer engine restricted to one window size: about three times faster
-// than its multi-resolution scheme (36 against 12 times real time per core
-// for stereo 44.1 kHz), and still cleaner than the older engine on tonal
-// music, which is what gets retuned.
+// The finer engine with its full multi-resolution scheme. Restricted to its
+// short window it ran three times faster, but partials of neighbouring notes
+// a few hertz apart, which that window cannot resolve, came out wrapped in
+// sidebands. Their pitch stayed right (steady partials within 0.1 cent), yet
+// the analysis then took sidebands and stray upper partials for notes, and
+// retuned real music measured up to 2.1 cents off the target. The long
+// windows the full scheme uses below a few hundred hertz keep most of them
+// apart: the worst miss on the same music fell to 0.8 cent.
 RubberBandStretcher::Options stretcherOptions()
 {
-    return RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner |
-           RubberBandStretcher::OptionWindowShort;
+    return RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner;
 }
 
 } // namespace

@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PieceCase{"PianoResample", selvane::testing::pianoPiece, 438.5, "--resample"},
                     PieceCase{"ChordsKeepTempo", selvane::testing::chordPiece, 444.0, "--keep-tempo"},
                     PieceCase{"ChordsResample", selvane::testing::chordPiece, 427.3, "--resample"},
+                    PieceCase{"ReedChordsKeepTempo", selvane::testing::reedChords, 441.3, "--keep-tempo"},
+                    PieceCase{"ReedChordsResample", selvane::testing::reedChords, 437.0, "--resample"},
                     PieceCase{"VibratoKeepTempo", selvane::testing::vibratoMelody, 440.0, "--keep-tempo"},
                     PieceCase{"DrumsKeepTempo", selvane::testing::pianoWithDrums, 436.2, "--keep-tempo"},
                     PieceCase{"DrumsResample", selvane::testing::pianoWithDrums, 441.7, "--resample"}),

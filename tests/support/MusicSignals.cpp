@@ -22,6 +22,7 @@ struct Tone {
     double inharmonicity;  // partial n at n × f × √(1 + B n²) / √(1 + B)
     double decaySeconds;   // 0: sustained
     double vibratoCents;   // 0: none; at 5.5 Hz
+    bool oddPartialsOnly = false; // as a clarinet's: partials 1, 3, 5, ...
 };
 
 Mix silentMix(double seconds) { return Mix(static_cast<size_t>(std::lround(seconds * kRate))); }
@@ -46,7 +47,7 @@ void addTone(Mix &mix, const Tone &tone, double a4, double speed)
         if (decay > 0.0)
             envelope *= std::exp(-t / decay);
         double value = 0.0;
-        for (int n = 1; n <= tone.partials; ++n)
+        for (int n = 1; n <= tone.partials; n += tone.oddPartialsOnly ? 2 : 1)
             value += std::sin(kTwoPi * stretch[n - 1] * phase) / n;
         mix[first + i] += tone.amplitude * envelope * value;
         const double vibrato = tone.vibratoCents == 0.0
@@ -140,6 +141,18 @@ std::vector<int16_t> chordPiece(double a4, double seconds, double speed)
     const std::vector<std::vector<int>> chords = {
         {-21, -9, -5, -2}, {-24, -12, -5, 3}, {-28, -16, -9, 0}, {-26, -10, -4, 5}}; // C Am F G7
     addSequence(mix, chords, 1.0, {0, 0, 1.0, 0.12, 6, 0.0, 0.0, 0}, seconds, a4, speed);
+    return toSamples(mix);
+}
+
+std::vector<int16_t> reedChords(double a4, double seconds, double speed)
+{
+    Mix mix = silentMix(seconds / speed);
+    const std::vector<std::vector<int>> chords = {{-21, -17, -14, -9}, {-24, -12, -9, -5},
+                                                  {-19, -15, -12, -7}, {-17, -13, -10, -5},
+                                                  {-22, -18, -15, -10}, {-16, -12, -9, -2}};
+    Tone reed{0, 0, 1.5, 0.15, 7, 0.0, 0.0, 0};
+    reed.oddPartialsOnly = true;
+    addSequence(mix, chords, 1.5, reed, seconds, a4, speed);
     return toSamples(mix);
 }
 

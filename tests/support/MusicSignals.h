@@ -20,6 +20,11 @@ std::vector<int16_t> pianoPiece(double a4, double seconds, double speed = 1.0);
 // partials each.
 std::vector<int16_t> chordPiece(double a4, double seconds, double speed = 1.0);
 
+// Reed-like close-voiced four-note chords between C3 and G4, partials 1, 3,
+// 5 and 7, each chord held 1.5 s: partials of neighbouring notes lie a few
+// hertz apart, closer than a short transform resolves.
+std::vector<int16_t> reedChords(double a4, double seconds, double speed = 1.0);
+
 // A legato melody sung with vibrato (5.5 Hz, ±25 cents), five partials.
 std::vector<int16_t> vibratoMelody(double a4, double seconds, double speed = 1.0);
 
