@@ -206,11 +206,6 @@ std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
 
 } // namespace
 
-RetuneFailure interruptedFailure()
-{
-    return {"interrupted", ""};
-}
-
 std::optional<RetuneFailure> writeRetuned(const std::filesystem::path &input, int fd,
                                           const std::filesystem::path &outputName,
                                           const RetuneSettings &settings, const std::string &note)

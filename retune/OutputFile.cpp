@@ -1,11 +1,16 @@
 #include "OutputFile.h"
 
+#include "OutputFolders.h"
+#include "UnfinishedOutputs.h"
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,32 +48,75 @@ int renameNoReplace(const std::filesystem::path &from, const std::filesystem::pa
     return 0;
 }
 
+// The hidden name a file is written under, as mkstemps takes it, with the
+// length of what follows the random part.
+struct TemporaryName {
+    std::string pattern;
+    int suffixLength;
+};
+
+// ".song.432.XXXXXX.flac" beside the final file: its extension kept, within
+// the bytes a file name may have. A long stem is shortened, at the start of
+// a character; the six random characters keep the name unique.
+TemporaryName temporaryName(const std::filesystem::path &finalPath)
+{
+    constexpr std::string_view kUnique = ".XXXXXX";
+    std::string stem = finalPath.stem().string(), extension = finalPath.extension().string();
+    if (1 + kUnique.size() + extension.size() > NAME_MAX)
+        extension.clear();
+    const size_t room = NAME_MAX - 1 - kUnique.size() - extension.size();
+    if (stem.size() > room) {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            --cut; // a UTF-8 continuation byte: the character starts earlier
+        stem.resize(cut);
+    }
+    const std::string name = "." + stem + std::string(kUnique) + extension;
+    return {(finalPath.parent_path() / name).string(), static_cast<int>(extension.size())};
+}
+
 } // namespace
 
 std::variant<std::unique_ptr<OutputFile>, RetuneFailure>
 OutputFile::create(const std::filesystem::path &finalPath)
 {
-    // ".song.432.XXXXXX.flac": hidden while written, its extension kept.
-    const std::string extension = finalPath.extension().string();
-    std::string pattern =
-        (finalPath.parent_path() / ("." + finalPath.stem().string() + ".XXXXXX" + extension))
-            .string();
-    const int fd = ::mkostemps(pattern.data(), static_cast<int>(extension.size()), O_CLOEXEC);
-    if (fd < 0)
-        return writeFailure(finalPath, errno);
-    return std::unique_ptr<OutputFile>(new OutputFile(fd, pattern, finalPath));
+    const std::filesystem::path folder = finalPath.parent_path();
+    std::lock_guard lock(outputFoldersLock());
+    if (auto failure = makeOutputFolders(folder))
+        return *failure;
+    TemporaryName name = temporaryName(finalPath);
+    const int fd = ::mkostemps(name.pattern.data(), name.suffixLength, O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        removeMadeFolders(folder);
+        return writeFailure(finalPath, error);
+    }
+    std::unique_ptr<OutputFile> file(new OutputFile(fd, name.pattern, finalPath));
+    file->listed_ = std::make_unique<UnfinishedOutput>(file->temporary_, madeFoldersAt(folder));
+    return file;
+}
+
+OutputFile::OutputFile(int fd, std::filesystem::path temporary, std::filesystem::path finalPath)
+    : fd_(fd), temporary_(std::move(temporary)), final_(std::move(finalPath))
+{
 }
 
 OutputFile::~OutputFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
-    if (!committed_)
+    if (!committed_) {
+        std::lock_guard lock(outputFoldersLock());
         ::unlink(temporary_.c_str());
+        removeMadeFolders(final_.parent_path());
+    }
 }
 
-std::optional<RetuneFailure> OutputFile::commit(bool replace)
+std::optional<RetuneFailure> OutputFile::commit(bool replace, const std::atomic<bool> *stop)
 {
+    auto stopped = [stop] { return stop && stop->load(); };
+    if (stopped())
+        return interruptedFailure();
     // mkstemp made it private to the owner; a new file takes the usual mode.
     if (::fchmod(fd_, 0666 & ~creationMask()) != 0 || ::fdatasync(fd_) != 0)
         return writeFailure(final_, errno);
@@ -76,6 +124,8 @@ std::optional<RetuneFailure> OutputFile::commit(bool replace)
     fd_ = -1;
     if (closed != 0)
         return writeFailure(final_, errno);
+    if (stopped()) // the flush may have taken long
+        return interruptedFailure();
     const int error = replace ? (std::rename(temporary_.c_str(), final_.c_str()) == 0 ? 0 : errno)
                               : renameNoReplace(temporary_, final_);
     if (error == EEXIST)
@@ -83,6 +133,7 @@ std::optional<RetuneFailure> OutputFile::commit(bool replace)
     if (error != 0)
         return writeFailure(final_, error);
     committed_ = true;
+    listed_.reset();
     return std::nullopt;
 }
 

@@ -19,4 +19,10 @@ inline RetuneFailure fromAnalysis(const analysis::Failure &failure)
     return {std::string(analysis::reasonKeyword(failure.reason)), failure.detail};
 }
 
+// The failure of work stopped on request (RetuneRequest::stop).
+inline RetuneFailure interruptedFailure()
+{
+    return {"interrupted", ""};
+}
+
 } // namespace selvane::retune

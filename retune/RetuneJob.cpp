@@ -7,7 +7,10 @@
 #include "FileAnalysis.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 namespace selvane::retune {
@@ -50,37 +53,54 @@ std::function<void(double)> stageProgress(const RetuneRequest &request, double d
     };
 }
 
+// Measures the tuning of the file at `path`; stops soon after `stop` is set.
 std::variant<analysis::Analysis, RetuneFailure> analyse(const std::filesystem::path &path,
                                                         SpectrumTransform &transform,
-                                                        const std::function<void(double)> &progress)
+                                                        const std::function<void(double)> &progress,
+                                                        const std::atomic<bool> *stop)
 {
-    analysis::ProgressReport report;
-    if (progress)
-        report = [&](const analysis::DecodeProgress &decoded) {
-            if (decoded.secondsExpected > 0.0)
-                progress(decoded.secondsDecoded / decoded.secondsExpected);
-            return true;
-        };
+    const analysis::ProgressReport report = [&](const analysis::DecodeProgress &decoded) {
+        if (progress && decoded.secondsExpected > 0.0)
+            progress(decoded.secondsDecoded / decoded.secondsExpected);
+        return !(stop && stop->load());
+    };
     const analysis::AnalysisOutcome outcome = analysis::analyseFile(path, {}, transform, report);
     if (const auto *failure = std::get_if<analysis::Failure>(&outcome))
-        return fromAnalysis(*failure);
+        return failure->reason == analysis::FailureReason::Cancelled ? interruptedFailure()
+                                                                     : fromAnalysis(*failure);
     return std::get<analysis::Analysis>(outcome);
+}
+
+RetuneFailure nameFailure(const std::filesystem::path &path, int error)
+{
+    return {"cannot write", path.string() + ": " + std::strerror(error)};
 }
 
 std::optional<RetuneFailure> checkOutput(const RetuneRequest &request)
 {
+    // Checked before any work: folders still to be made would hide it until the end.
+    if (request.output.filename().native().size() > NAME_MAX)
+        return nameFailure(request.output, ENAMETOOLONG);
     std::error_code error;
     if (std::filesystem::equivalent(request.input, request.output, error))
         return RetuneFailure{"would overwrite the input",
                              request.output.string() + " is the input itself"};
-    if (!request.force && std::filesystem::exists(std::filesystem::symlink_status(request.output)))
+    const auto status = std::filesystem::symlink_status(request.output, error);
+    if (error && status.type() != std::filesystem::file_type::not_found)
+        return nameFailure(request.output, error.value());
+    if (!request.force && std::filesystem::exists(status))
         return existsFailure(request.output);
     return std::nullopt;
 }
 
+bool stopped(const RetuneRequest &request)
+{
+    return request.stop && request.stop->load();
+}
+
 RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
 {
-    if (request.stop && request.stop->load())
+    if (stopped(request))
         return interruptedFailure();
     if (auto failure = checkOutput(request))
         return *failure;
@@ -89,8 +109,8 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
     if (request.fromHz) {
         result.fromHz = *request.fromHz;
     } else {
-        auto measured =
-            analyse(request.input, transform, stageProgress(request, 0.0, stages.measure));
+        auto measured = analyse(request.input, transform,
+                                stageProgress(request, 0.0, stages.measure), request.stop);
         if (auto *failure = std::get_if<RetuneFailure>(&measured))
             return *failure;
         const TuningEstimate &tuning = std::get<analysis::Analysis>(measured).tuning;
@@ -104,9 +124,9 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
     result.shiftCents = 1200.0 * std::log2(request.toHz / result.fromHz);
     if (request.dryRun)
         return result;
+    if (stopped(request))
+        return interruptedFailure();
 
-    std::error_code ignored;
-    std::filesystem::create_directories(request.output.parent_path(), ignored);
     auto created = OutputFile::create(request.output);
     if (auto *failure = std::get_if<RetuneFailure>(&created))
         return *failure;
@@ -119,11 +139,14 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
     if (auto failure = writeRetuned(request.input, file.descriptor(), request.output, settings, note))
         return *failure;
     auto check = analyse(file.temporaryPath(), transform,
-                         stageProgress(request, stages.measure + stages.write, stages.check));
+                         stageProgress(request, stages.measure + stages.write, stages.check),
+                         request.stop);
     if (auto *failure = std::get_if<RetuneFailure>(&check))
-        return RetuneFailure{"cannot read the output", failure->reason + ": " + failure->detail};
+        return failure->reason == interruptedFailure().reason
+                   ? *failure
+                   : RetuneFailure{"cannot read the output", failure->reason + ": " + failure->detail};
     result.outputTuning = std::get<analysis::Analysis>(check).tuning;
-    if (auto failure = file.commit(request.force))
+    if (auto failure = file.commit(request.force, request.stop))
         return *failure;
     result.written = true;
     return result;
@@ -135,6 +158,8 @@ RetuneOutcome retuneFile(const RetuneRequest &request, SpectrumTransform &transf
 {
     try {
         return run(request, transform);
+    } catch (const std::filesystem::filesystem_error &error) {
+        return RetuneFailure{"failed", error.path1().string() + ": " + error.code().message()};
     } catch (const std::exception &error) {
         return RetuneFailure{"failed", error.what()};
     }

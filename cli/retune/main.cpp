@@ -9,8 +9,7 @@
 
 #include "OutputPlan.h"
 #include "RetuneJob.h"
-
-#include "AudioRetuning.h"
+#include "UnfinishedOutputs.h"
 
 #include <iostream>
 #include <memory>
@@ -59,7 +58,9 @@ int main(int argc, char **argv)
     for (const retune::PlannedFile &file : plan)
         requests.push_back(requestFor(file, options));
 
-    cli::catchStopSignals(); // a stop ends the files in work, leaving nothing behind
+    // A stop ends the files in work, leaving nothing behind; so does a
+    // second one, which ends the program at once.
+    cli::catchStopSignals(retune::removeUnfinishedOutputs);
     bool anyFailed = false;
     {
         cli::ProgressBar progress(std::cerr, STDERR_FILENO,
