@@ -7,8 +7,10 @@
 
 #include "AudioDecoder.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -140,8 +142,35 @@ private:
     };
 };
 
+// Errors of the output file itself (a full disk, a file size limit), as
+// against those of the conversion, the stretch and the encoder.
+bool isWriteError(int error)
+{
+    for (int code : {ENOSPC, EFBIG, EDQUOT, EIO, EROFS})
+        if (error == AVERROR(code))
+            return true;
+    return false;
+}
+
+RetuneFailure writeFailure(const std::filesystem::path &outputName, int error)
+{
+    return {"cannot write", outputName.string() + ": " + analysis::errorText(error)};
+}
+
+// An error of our own chain downstream of the decoder: never the input's.
+RetuneFailure chainFailure(int error, const std::filesystem::path &outputName, double atSeconds)
+{
+    if (isWriteError(error))
+        return writeFailure(outputName, error);
+    char at[32];
+    std::snprintf(at, sizeof at, "%.2f s", atSeconds);
+    return {"cannot retune",
+            std::string("the pitch shift and encoding fail at ") + at + ": " + analysis::errorText(error)};
+}
+
 template <typename Chain>
 std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer,
+                                      const std::filesystem::path &outputName,
                                       const RetuneSettings &settings)
 {
     Chain chain(writer);
@@ -149,8 +178,9 @@ std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer
         return RetuneFailure{"cannot encode", "cannot set up the conversion: " +
                                                   analysis::errorText(error)};
     bool formatChanged = false, stopped = false;
-    const double expectedFrames =
-        decoder.source().durationSeconds.value_or(0.0) * decoder.codec().sample_rate;
+    int chainError = 0;
+    const int rate = decoder.codec().sample_rate;
+    const double expectedFrames = decoder.source().durationSeconds.value_or(0.0) * rate;
     double framesDecoded = 0.0;
     auto failure = decoder.decodeFrames([&](const AVFrame *frame) {
         if (settings.stop && settings.stop->load()) {
@@ -161,20 +191,27 @@ std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer
             formatChanged = true;
             return AVERROR_INVALIDDATA;
         }
-        if (frame && settings.progress && expectedFrames > 0.0) {
+        if (frame)
             framesDecoded += frame->nb_samples;
+        if (frame && settings.progress && expectedFrames > 0.0)
             settings.progress(framesDecoded / expectedFrames);
-        }
-        return chain.take(frame);
+        const int error = chain.take(frame);
+        if (error < 0)
+            chainError = error;
+        return error;
     });
     if (stopped)
         return interruptedFailure();
     if (formatChanged)
         return RetuneFailure{"corrupt stream", "the audio changes its format midway"};
+    if (chainError < 0)
+        return chainFailure(chainError, outputName, rate > 0 ? framesDecoded / rate : 0.0);
     if (failure)
         return fromAnalysis(*failure);
     if (int error = writer.finish(); error < 0)
-        return RetuneFailure{"cannot write", analysis::errorText(error)};
+        return isWriteError(error) ? writeFailure(outputName, error)
+                                   : RetuneFailure{"cannot encode", "cannot finish the file: " +
+                                                                        analysis::errorText(error)};
     return std::nullopt;
 }
 
@@ -200,8 +237,8 @@ std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
         return *failure;
     AudioWriter &out = *std::get<std::unique_ptr<AudioWriter>>(writer);
     return settings.method == RetuneMethod::Resample
-               ? runChain<ResampleChain>(decoder, out, settings)
-               : runChain<StretchChain>(decoder, out, settings);
+               ? runChain<ResampleChain>(decoder, out, outputName, settings)
+               : runChain<StretchChain>(decoder, out, outputName, settings);
 }
 
 } // namespace
