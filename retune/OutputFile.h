@@ -32,7 +32,7 @@ public:
     // Flushes the file to disk and gives it its final name. Without
     // `replace`, a file that appeared there meanwhile is kept and this
     // fails. Fails as interrupted when `stop` is set before the renaming.
-    std::optional<RetuneFailure> commit(bool replace, const std::atomic<bool> *stop);
+    std::optional<RetuneFailure> commit(bool replace, const std::atomic<bool> *stop = nullptr);
 
 private:
     OutputFile(int fd, std::filesystem::path temporary, std::filesystem::path finalPath);

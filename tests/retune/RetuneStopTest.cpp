@@ -33,12 +33,14 @@ void PrintTo(const StopCase &c, std::ostream *out)
 
 class StopSignals : public testing::TestWithParam<StopCase> {
 protected:
-    // Ten minutes of a tone: each stage lasts long enough to be caught in.
+    // Ten minutes of noise: each stage lasts long enough to be caught in.
+    // Measured to the end, it would fail as "no reliable tuning": a stop
+    // while measuring must end the measurement.
     static void SetUpTestSuite()
     {
         music_ = new testaudio::TempFolder;
         runSox({"-n", "-r", "8000", "-c", "1", "-b", "16", (music_->path() / "a.wav").string(),
-                "synth", "600", "sine", "438.5"});
+                "synth", "600", "whitenoise", "gain", "-12"});
         fs::copy_file(music_->path() / "a.wav", music_->path() / "b.wav");
     }
     static void TearDownTestSuite()
@@ -106,8 +108,8 @@ TEST_P(StopSignals, LeaveNothingBehind)
     } else {
         ASSERT_TRUE(WIFEXITED(status)) << process.errors();
         EXPECT_EQ(WEXITSTATUS(status), 130);
-        EXPECT_NE(process.errors().find("selvane-retune: interrupted"), std::string::npos)
-            << process.errors();
+        // Only the stop is told: no outcome of work that should have ended.
+        EXPECT_EQ(process.errors().rfind("selvane-retune: interrupted", 0), 0u) << process.errors();
     }
     // The folders made for the outputs went with them.
     EXPECT_TRUE(namesIn(folder.path()).empty());
