@@ -64,7 +64,10 @@ std::variant<analysis::Analysis, RetuneFailure> analyse(const std::filesystem::p
             progress(decoded.secondsDecoded / decoded.secondsExpected);
         return !(stop && stop->load());
     };
-    const analysis::AnalysisOutcome outcome = analysis::analyseFile(path, {}, transform, report);
+    analysis::AnalysisOptions options;
+    options.tuningDetails = false; // the estimate is all a retuning needs
+    const analysis::AnalysisOutcome outcome =
+        analysis::analyseFile(path, options, transform, report);
     if (const auto *failure = std::get_if<analysis::Failure>(&outcome))
         return failure->reason == analysis::FailureReason::Cancelled ? interruptedFailure()
                                                                      : fromAnalysis(*failure);
