@@ -48,6 +48,29 @@ int renameNoReplace(const std::filesystem::path &from, const std::filesystem::pa
     return 0;
 }
 
+// Writes the file's data to disk a few megabytes at a time, looking at the
+// stop between the steps: flushing a long output can take seconds, and a
+// stop would wait for all of it. Returns 0, an errno, or kStopped.
+constexpr off_t kFlushStepBytes = off_t{4} << 20;
+constexpr int kStopped = -1;
+
+int flush(int fd, const std::atomic<bool> *stop)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return errno;
+    for (off_t at = 0; at < status.st_size; at += kFlushStepBytes) {
+        if (stop && stop->load())
+            return kStopped;
+        // Where the file system cannot, fdatasync alone does it.
+        if (::sync_file_range(fd, at, kFlushStepBytes,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                  SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+            break;
+    }
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
 // The hidden name a file is written under, as mkstemps takes it, with the
 // length of what follows the random part.
 struct TemporaryName {
@@ -114,17 +137,19 @@ OutputFile::~OutputFile()
 
 std::optional<RetuneFailure> OutputFile::commit(bool replace, const std::atomic<bool> *stop)
 {
-    auto stopped = [stop] { return stop && stop->load(); };
-    if (stopped())
-        return interruptedFailure();
     // mkstemp made it private to the owner; a new file takes the usual mode.
-    if (::fchmod(fd_, 0666 & ~creationMask()) != 0 || ::fdatasync(fd_) != 0)
+    if (::fchmod(fd_, 0666 & ~creationMask()) != 0)
         return writeFailure(final_, errno);
+    const int flushed = flush(fd_, stop);
+    if (flushed == kStopped)
+        return interruptedFailure();
+    if (flushed != 0)
+        return writeFailure(final_, flushed);
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0)
         return writeFailure(final_, errno);
-    if (stopped()) // the flush may have taken long
+    if (stop && stop->load())
         return interruptedFailure();
     const int error = replace ? (std::rename(temporary_.c_str(), final_.c_str()) == 0 ? 0 : errno)
                               : renameNoReplace(temporary_, final_);
