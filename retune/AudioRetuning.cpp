@@ -146,7 +146,7 @@ private:
 // against those of the conversion, the stretch and the encoder.
 bool isWriteError(int error)
 {
-    for (int code : {ENOSPC, EFBIG, EDQUOT, EIO, EROFS})
+    for (int code : {ENOSPC, EFBIG, EDQUOT, EIO, EROFS, EBADF})
         if (error == AVERROR(code))
             return true;
     return false;
