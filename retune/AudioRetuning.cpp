@@ -152,20 +152,15 @@ bool isWriteError(int error)
     return false;
 }
 
-RetuneFailure writeFailure(const std::filesystem::path &outputName, int error)
-{
-    return {"cannot write", outputName.string() + ": " + analysis::errorText(error)};
-}
-
 // An error of our own chain downstream of the decoder: never the input's.
 RetuneFailure chainFailure(int error, const std::filesystem::path &outputName, double atSeconds)
 {
     if (isWriteError(error))
-        return writeFailure(outputName, error);
+        return writeFailure(outputName, AVUNERROR(error));
     char at[32];
     std::snprintf(at, sizeof at, "%.2f s", atSeconds);
-    return {"cannot retune",
-            std::string("the pitch shift and encoding fail at ") + at + ": " + analysis::errorText(error)};
+    return {"cannot retune", std::string("the pitch shift and encoding fail at ") + at + ": " +
+                                 analysis::errorText(error)};
 }
 
 template <typename Chain>
@@ -209,7 +204,7 @@ std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer
     if (failure)
         return fromAnalysis(*failure);
     if (int error = writer.finish(); error < 0)
-        return isWriteError(error) ? writeFailure(outputName, error)
+        return isWriteError(error) ? writeFailure(outputName, AVUNERROR(error))
                                    : RetuneFailure{"cannot encode", "cannot finish the file: " +
                                                                         analysis::errorText(error)};
     return std::nullopt;

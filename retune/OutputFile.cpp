@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <string_view>
@@ -27,11 +26,6 @@ mode_t creationMask()
         if (line.rfind("Umask:", 0) == 0)
             return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
     return 022;
-}
-
-RetuneFailure writeFailure(const std::filesystem::path &path, int error)
-{
-    return {"cannot write", path.string() + ": " + std::strerror(error)};
 }
 
 // Renames without replacing an existing file, atomically where the file

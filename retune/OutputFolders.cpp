@@ -30,7 +30,8 @@ fs::path keyOf(const fs::path &folder)
 
 RetuneFailure folderFailure(const fs::path &folder, int error)
 {
-    return {"cannot write", "cannot make the folder " + folder.string() + ": " + std::strerror(error)};
+    return {"cannot write",
+            "cannot make the folder " + folder.string() + ": " + std::strerror(error)};
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <exception>
 
 namespace selvane::retune {
@@ -74,23 +73,18 @@ std::variant<analysis::Analysis, RetuneFailure> analyse(const std::filesystem::p
     return std::get<analysis::Analysis>(outcome);
 }
 
-RetuneFailure nameFailure(const std::filesystem::path &path, int error)
-{
-    return {"cannot write", path.string() + ": " + std::strerror(error)};
-}
-
 std::optional<RetuneFailure> checkOutput(const RetuneRequest &request)
 {
     // Checked before any work: folders still to be made would hide it until the end.
     if (request.output.filename().native().size() > NAME_MAX)
-        return nameFailure(request.output, ENAMETOOLONG);
+        return writeFailure(request.output, ENAMETOOLONG);
     std::error_code error;
     if (std::filesystem::equivalent(request.input, request.output, error))
         return RetuneFailure{"would overwrite the input",
                              request.output.string() + " is the input itself"};
     const auto status = std::filesystem::symlink_status(request.output, error);
     if (error && status.type() != std::filesystem::file_type::not_found)
-        return nameFailure(request.output, error.value());
+        return writeFailure(request.output, error.value());
     if (!request.force && std::filesystem::exists(status))
         return existsFailure(request.output);
     return std::nullopt;
@@ -147,7 +141,8 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
     if (auto *failure = std::get_if<RetuneFailure>(&check))
         return failure->reason == interruptedFailure().reason
                    ? *failure
-                   : RetuneFailure{"cannot read the output", failure->reason + ": " + failure->detail};
+                   : RetuneFailure{"cannot read the output",
+                                   failure->reason + ": " + failure->detail};
     result.outputTuning = std::get<analysis::Analysis>(check).tuning;
     if (auto failure = file.commit(request.force, request.stop))
         return *failure;

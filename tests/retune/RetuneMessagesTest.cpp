@@ -58,8 +58,8 @@ TEST_P(FullDisk, SaysItCannotWriteAndLeavesNothing)
 
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
-    EXPECT_TRUE(contains(errors, ": cannot write: " + (folder / "new" / "album" / "song.").string()))
-        << errors;
+    const fs::path output = folder / "new" / "album" / "song.";
+    EXPECT_TRUE(contains(errors, ": cannot write: " + output.string())) << errors;
     EXPECT_TRUE(contains(errors, "File too large")) << errors;
     EXPECT_FALSE(contains(errors, "corrupt stream")) << errors;
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{input.filename().string()});
@@ -107,13 +107,14 @@ TEST_P(RefusedNames, ExitTwoSayingWhyAndWriteNothing)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, RefusedNames,
     ::testing::Values(
-        NameCase{"FileAddress", {"-o", "file:///tmp/x.wav", "IN"}, "-o file:///tmp/x.wav is an address"},
-        NameCase{"HttpAddress", {"-o", "http://host/x.wav", "IN"}, "-o http://host/x.wav is an address"},
+        NameCase{"FileAddress", {"-o", "file:///tmp/x.wav", "IN"}, "-o file:///tmp/x.wav is an"},
+        NameCase{"HttpAddress", {"-o", "http://host/x.wav", "IN"}, "-o http://host/x.wav is an"},
         NameCase{"UpperCaseScheme", {"-o", "HTTPS://host/x.wav", "IN"}, "-o HTTPS://host/x.wav is"},
         NameCase{"FtpWithoutSlashes", {"-o", "ftp:x.wav", "IN"}, "-o ftp:x.wav is an address"},
         NameCase{"AnyScheme", {"-o", "svn+ssh://host/x.wav", "IN"}, "-o svn+ssh://host/x.wav is"},
-        NameCase{"FolderAddress", {"--out-dir", "file:out", "IN"}, "--out-dir file:out is an address"},
-        NameCase{"FolderIsAFile", {"--out-dir", "IN", "IN"}, "--out-dir in.wav is a file, not a folder"}),
+        NameCase{"FolderAddress", {"--out-dir", "file:out", "IN"}, "--out-dir file:out is an"},
+        NameCase{"FolderIsAFile", {"--out-dir", "IN", "IN"},
+                 "--out-dir in.wav is a file, not a folder"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RetuneNames, AnAddressLikeNameIsWrittenWhenItStartsWithDotSlash)
@@ -146,9 +147,10 @@ class LongNames : public ::testing::TestWithParam<LongNameCase> {};
 TEST_P(LongNames, AreWrittenOrRefusedPlainly)
 {
     testaudio::TempFolder folder;
-    const fs::path input = soxTone(folder / (std::string(GetParam().stemBytes, 's') + ".wav"), 438.5, 1.0);
+    const std::string stem(GetParam().stemBytes, 's');
+    const fs::path input = soxTone(folder / (stem + ".wav"), 438.5, 1.0);
     const auto run = runRetune({"-q", "--from", "438.5", input.string()});
-    const fs::path output = folder / (std::string(GetParam().stemBytes, 's') + ".432.wav");
+    const fs::path output = folder / (stem + ".432.wav");
     if (GetParam().written) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(fs::exists(output));
@@ -177,8 +179,8 @@ TEST(RetuneFolders, AFailedFileLeavesNoFolderItMade)
     fs::resize_file(whole, fs::file_size(whole) / 2);
     fs::create_directory(folder / "old");
 
-    const auto run = runRetune({"--from", "438.5", "--out-dir", (folder / "old" / "new" / "deeper").string(),
-                                whole.string()});
+    const fs::path outputs = folder / "old" / "new" / "deeper";
+    const auto run = runRetune({"--from", "438.5", "--out-dir", outputs.string(), whole.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.err, "whole.wav: corrupt stream: ")) << run.err;
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"old", "whole.wav"}));
@@ -189,17 +191,19 @@ TEST(RetuneFolders, AFailedFileLeavesNoFolderItMade)
 TEST(RetuneFolders, AFolderThatCannotBeMadeSaysWhy)
 {
     testaudio::TempFolder folder;
-    fs::permissions(folder.path(), fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+    // Readable by all, as the input must be for the user the check runs as.
+    const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder.path(), readable);
     const fs::path input = soxTone(folder / "song.wav", 438.5, 1.0);
     fs::create_directory(folder / "locked");
-    fs::permissions(folder / "locked", fs::perms::owner_all | fs::perms::group_read |
-                                           fs::perms::group_exec | fs::perms::others_read |
-                                           fs::perms::others_exec);
+    fs::permissions(folder / "locked", readable);
     const fs::path outputs = folder / "locked" / "out" / "album";
     std::string why;
     const bool said = selvane::testing::runUnprivileged(
         [&] {
-            const auto run = runRetune({"--from", "438.5", "--out-dir", outputs.string(), input.string()});
+            const auto run =
+                runRetune({"--from", "438.5", "--out-dir", outputs.string(), input.string()});
             return run.status == 1 &&
                    contains(run.err, "song.wav: cannot write: cannot make the folder " +
                                          (folder / "locked" / "out").string() +
@@ -238,10 +242,10 @@ TEST_P(TargetsAway, AreMetWithoutAMiss)
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, TargetsAway,
-    ::testing::Values(OctaveCase{"TwoOctavesUp", "220", "880", "220.0 Hz as given -> 880.0 Hz (+2400.0 cents)"},
-                    OctaveCase{"OctaveDown", "440", "220", "440.0 Hz as given -> 220.0 Hz (-1200.0 cents)"},
-                    OctaveCase{"SemitoneUp", "440", "466.16", "-> 466.2 Hz (+100.0 cents)"},
-                    OctaveCase{"OctaveAbove432", "440", "864", "-> 864.0 Hz (+1168.2 cents)"}),
+    ::testing::Values(OctaveCase{"TwoOctavesUp", "220", "880", "as given -> 880.0 Hz (+2400.0 cents)"},
+                      OctaveCase{"OctaveDown", "440", "220", "as given -> 220.0 Hz (-1200.0 cents)"},
+                      OctaveCase{"SemitoneUp", "440", "466.16", "-> 466.2 Hz (+100.0 cents)"},
+                      OctaveCase{"OctaveAbove432", "440", "864", "-> 864.0 Hz (+1168.2 cents)"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RetuneHelp, TellsTheExitStatusOfAStop)

@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 
 RetuneProcess::RetuneProcess(const std::vector<std::string> &arguments, ProcessOptions options)
 {
-    errorFile_ = fs::temp_directory_path() / ("selvane-retune-errors." + std::to_string(::getpid()) +
-                                              "." + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    const std::string unique =
+        std::to_string(::getpid()) + "." + std::to_string(reinterpret_cast<uintptr_t>(this));
+    errorFile_ = fs::temp_directory_path() / ("selvane-retune-errors." + unique);
     std::vector<std::string> argv = {SELVANE_RETUNE};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char *> pointers;

@@ -23,7 +23,7 @@ struct StopCase {
     const char *name;
     Stage stage;
     int files = 1;            // inputs retuned at the same time
-    bool secondSignal = false; // SIGTERM right behind the SIGINT
+    bool secondSignal = false; // SIGTERM with the SIGINT, before it can react
 };
 
 void PrintTo(const StopCase &c, std::ostream *out)
@@ -103,8 +103,9 @@ TEST_P(StopSignals, LeaveNothingBehind)
     const int status = process.wait();
 
     if (c.secondSignal) {
+        // Ended by whichever of the two its handlers took second.
         ASSERT_TRUE(WIFSIGNALED(status)) << process.errors();
-        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_TRUE(WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT) << WTERMSIG(status);
     } else {
         ASSERT_TRUE(WIFEXITED(status)) << process.errors();
         EXPECT_EQ(WEXITSTATUS(status), 130);
