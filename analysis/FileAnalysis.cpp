@@ -63,7 +63,10 @@ AnalysisOutcome decodeAndAnalyse(ByteSource &bytes, const std::string &nameHint,
     Analysis analysis;
     analysis.reference = searchReference(noteTable(), accumulator.spectrumSum(), kAnalysisBinWidth);
     analysis.referenceVerdict432 = is432(analysis.reference);
-    analysis.tuningDetails = accumulator.tuningDetails();
+    if (options.tuningDetails)
+        analysis.tuningDetails = accumulator.tuningDetails();
+    else
+        analysis.tuningDetails.overall = accumulator.tuningEstimate();
     analysis.tuning = analysis.tuningDetails.overall;
     analysis.verdict432 = isTuned432(analysis.tuning);
     analysis.transforms = accumulator.transforms();

@@ -41,6 +41,7 @@ public:
     bool zeroPadded() const { return zeroPadded_; }
     bool sawAudio() const { return transforms_ > 0; } // after finish()
     TuningDetails tuningDetails() const { return tuning_.details(); }
+    TuningEstimate tuningEstimate() const { return tuning_.estimate(); }
 
 private:
     void addTransform();

@@ -8,20 +8,38 @@ std::atomic<bool> stopRequested{false};
 
 namespace {
 
-void requestStop(int)
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void (*secondSignalCleanup)() = nullptr;
+std::atomic<bool> ending{false};
+
+void onStopSignal(int signal)
 {
-    stopRequested = true;
+    if (!stopRequested.exchange(true) || ending.exchange(true))
+        return;
+    if (secondSignalCleanup)
+        secondSignalCleanup();
+    // Ends by the signal itself, as if it had not been caught: the shell
+    // and scripts see what ended it. It is blocked in here, so it arrives
+    // as soon as the handler returns.
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
 }
 
 } // namespace
 
-void catchStopSignals()
+void catchStopSignals(void (*onSecondSignal)())
 {
+    secondSignalCleanup = onSecondSignal;
     struct sigaction action {};
-    action.sa_handler = requestStop;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : kStopSignals) // one handler at a time on a thread
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : kStopSignals)
         sigaction(signal, &action, nullptr);
 }
 

@@ -9,8 +9,10 @@
 
 #include "AudioDecoder.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -142,8 +144,30 @@ private:
     };
 };
 
+// Errors of the output file itself (a full disk, a file size limit), as
+// against those of the conversion, the stretch and the encoder.
+bool isWriteError(int error)
+{
+    for (int code : {ENOSPC, EFBIG, EDQUOT, EIO, EROFS, EBADF})
+        if (error == AVERROR(code))
+            return true;
+    return false;
+}
+
+// An error of our own chain downstream of the decoder: never the input's.
+RetuneFailure chainFailure(int error, const std::filesystem::path &outputName, double atSeconds)
+{
+    if (isWriteError(error))
+        return writeFailure(outputName, AVUNERROR(error));
+    char at[32];
+    std::snprintf(at, sizeof at, "%.2f s", atSeconds);
+    return {"cannot retune", std::string("the pitch shift and encoding fail at ") + at + ": " +
+                                 analysis::errorText(error)};
+}
+
 template <typename Chain>
 std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer,
+                                      const std::filesystem::path &outputName,
                                       const RetuneSettings &settings)
 {
     Chain chain(writer);
@@ -151,8 +175,9 @@ std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer
         return RetuneFailure{"cannot encode", "cannot set up the conversion: " +
                                                   analysis::errorText(error)};
     bool formatChanged = false, stopped = false;
-    const double expectedFrames =
-        decoder.source().durationSeconds.value_or(0.0) * decoder.codec().sample_rate;
+    int chainError = 0;
+    const int rate = decoder.codec().sample_rate;
+    const double expectedFrames = decoder.source().durationSeconds.value_or(0.0) * rate;
     double framesDecoded = 0.0;
     auto failure = decoder.decodeFrames([&](const AVFrame *frame) {
         if (settings.stop && settings.stop->load()) {
@@ -163,20 +188,27 @@ std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer
             formatChanged = true;
             return AVERROR_INVALIDDATA;
         }
-        if (frame && settings.progress && expectedFrames > 0.0) {
+        if (frame)
             framesDecoded += frame->nb_samples;
+        if (frame && settings.progress && expectedFrames > 0.0)
             settings.progress(framesDecoded / expectedFrames);
-        }
-        return chain.take(frame);
+        const int error = chain.take(frame);
+        if (error < 0)
+            chainError = error;
+        return error;
     });
     if (stopped)
         return interruptedFailure();
     if (formatChanged)
         return RetuneFailure{"corrupt stream", "the audio changes its format midway"};
+    if (chainError < 0)
+        return chainFailure(chainError, outputName, rate > 0 ? framesDecoded / rate : 0.0);
     if (failure)
         return fromAnalysis(*failure);
     if (int error = writer.finish(); error < 0)
-        return RetuneFailure{"cannot write", analysis::errorText(error)};
+        return isWriteError(error) ? writeFailure(outputName, AVUNERROR(error))
+                                   : RetuneFailure{"cannot encode", "cannot finish the file: " +
+                                                                        analysis::errorText(error)};
     return std::nullopt;
 }
 
@@ -230,8 +262,8 @@ std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
         return copyError;
     });
     auto failure = settings.method == RetuneMethod::Resample
-                       ? runChain<ResampleChain>(decoder, out, settings)
-                       : runChain<StretchChain>(decoder, out, settings);
+                       ? runChain<ResampleChain>(decoder, out, outputName, settings)
+                       : runChain<StretchChain>(decoder, out, outputName, settings);
     if (copyError < 0)
         return RetuneFailure{"cannot write",
                              "copying the video: " + analysis::errorText(copyError)};
@@ -239,11 +271,6 @@ std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
 }
 
 } // namespace
-
-RetuneFailure interruptedFailure()
-{
-    return {"interrupted", ""};
-}
 
 std::optional<RetuneFailure> checkWritable(const std::filesystem::path &input,
                                            const std::filesystem::path &outputName,

@@ -25,9 +25,6 @@ struct RetuneSettings {
     std::function<void(const std::string &note)> note;
 };
 
-// The failure of work stopped through RetuneSettings::stop.
-RetuneFailure interruptedFailure();
-
 // Decodes `input` at full resolution (its rate, depth and channels), moves
 // its pitch by the ratio and encodes the result into the open, empty file
 // `fd` in the format that `outputName`'s extension and the input choose,

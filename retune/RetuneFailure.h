@@ -2,6 +2,8 @@
 
 #include "AnalysisOutcome.h"
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace selvane::retune {
@@ -17,6 +19,18 @@ struct RetuneFailure {
 inline RetuneFailure fromAnalysis(const analysis::Failure &failure)
 {
     return {std::string(analysis::reasonKeyword(failure.reason)), failure.detail};
+}
+
+// "cannot write" with the path and the system's reason (an errno).
+inline RetuneFailure writeFailure(const std::filesystem::path &path, int error)
+{
+    return {"cannot write", path.string() + ": " + std::strerror(error)};
+}
+
+// The failure of work stopped on request (RetuneRequest::stop).
+inline RetuneFailure interruptedFailure()
+{
+    return {"interrupted", ""};
 }
 
 } // namespace selvane::retune

@@ -7,6 +7,8 @@
 #include "FileAnalysis.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <exception>
 
@@ -50,37 +52,52 @@ std::function<void(double)> stageProgress(const RetuneRequest &request, double d
     };
 }
 
+// Measures the tuning of the file at `path`; stops soon after `stop` is set.
 std::variant<analysis::Analysis, RetuneFailure> analyse(const std::filesystem::path &path,
                                                         SpectrumTransform &transform,
-                                                        const std::function<void(double)> &progress)
+                                                        const std::function<void(double)> &progress,
+                                                        const std::atomic<bool> *stop)
 {
-    analysis::ProgressReport report;
-    if (progress)
-        report = [&](const analysis::DecodeProgress &decoded) {
-            if (decoded.secondsExpected > 0.0)
-                progress(decoded.secondsDecoded / decoded.secondsExpected);
-            return true;
-        };
-    const analysis::AnalysisOutcome outcome = analysis::analyseFile(path, {}, transform, report);
+    const analysis::ProgressReport report = [&](const analysis::DecodeProgress &decoded) {
+        if (progress && decoded.secondsExpected > 0.0)
+            progress(decoded.secondsDecoded / decoded.secondsExpected);
+        return !(stop && stop->load());
+    };
+    analysis::AnalysisOptions options;
+    options.tuningDetails = false; // the estimate is all a retuning needs
+    const analysis::AnalysisOutcome outcome =
+        analysis::analyseFile(path, options, transform, report);
     if (const auto *failure = std::get_if<analysis::Failure>(&outcome))
-        return fromAnalysis(*failure);
+        return failure->reason == analysis::FailureReason::Cancelled ? interruptedFailure()
+                                                                     : fromAnalysis(*failure);
     return std::get<analysis::Analysis>(outcome);
 }
 
 std::optional<RetuneFailure> checkOutput(const RetuneRequest &request)
 {
+    // Checked before any work: folders still to be made would hide it until the end.
+    if (request.output.filename().native().size() > NAME_MAX)
+        return writeFailure(request.output, ENAMETOOLONG);
     std::error_code error;
     if (std::filesystem::equivalent(request.input, request.output, error))
         return RetuneFailure{"would overwrite the input",
                              request.output.string() + " is the input itself"};
-    if (!request.force && std::filesystem::exists(std::filesystem::symlink_status(request.output)))
+    const auto status = std::filesystem::symlink_status(request.output, error);
+    if (error && status.type() != std::filesystem::file_type::not_found)
+        return writeFailure(request.output, error.value());
+    if (!request.force && std::filesystem::exists(status))
         return existsFailure(request.output);
     return std::nullopt;
 }
 
+bool stopped(const RetuneRequest &request)
+{
+    return request.stop && request.stop->load();
+}
+
 RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
 {
-    if (request.stop && request.stop->load())
+    if (stopped(request))
         return interruptedFailure();
     if (auto failure = checkOutput(request))
         return *failure;
@@ -91,8 +108,8 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
     if (request.fromHz) {
         result.fromHz = *request.fromHz;
     } else {
-        auto measured =
-            analyse(request.input, transform, stageProgress(request, 0.0, stages.measure));
+        auto measured = analyse(request.input, transform,
+                                stageProgress(request, 0.0, stages.measure), request.stop);
         if (auto *failure = std::get_if<RetuneFailure>(&measured))
             return *failure;
         const TuningEstimate &tuning = std::get<analysis::Analysis>(measured).tuning;
@@ -110,9 +127,9 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
     }
     if (request.dryRun)
         return result;
+    if (stopped(request))
+        return interruptedFailure();
 
-    std::error_code ignored;
-    std::filesystem::create_directories(request.output.parent_path(), ignored);
     auto created = OutputFile::create(request.output);
     if (auto *failure = std::get_if<RetuneFailure>(&created))
         return *failure;
@@ -126,11 +143,15 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
     if (auto failure = writeRetuned(request.input, file.descriptor(), request.output, settings, note))
         return *failure;
     auto check = analyse(file.temporaryPath(), transform,
-                         stageProgress(request, stages.measure + stages.write, stages.check));
+                         stageProgress(request, stages.measure + stages.write, stages.check),
+                         request.stop);
     if (auto *failure = std::get_if<RetuneFailure>(&check))
-        return RetuneFailure{"cannot read the output", failure->reason + ": " + failure->detail};
+        return failure->reason == interruptedFailure().reason
+                   ? *failure
+                   : RetuneFailure{"cannot read the output",
+                                   failure->reason + ": " + failure->detail};
     result.outputTuning = std::get<analysis::Analysis>(check).tuning;
-    if (auto failure = file.commit(request.force))
+    if (auto failure = file.commit(request.force, request.stop))
         return *failure;
     result.written = true;
     return result;
@@ -142,6 +163,8 @@ RetuneOutcome retuneFile(const RetuneRequest &request, SpectrumTransform &transf
 {
     try {
         return run(request, transform);
+    } catch (const std::filesystem::filesystem_error &error) {
+        return RetuneFailure{"failed", error.path1().string() + ": " + error.code().message()};
     } catch (const std::exception &error) {
         return RetuneFailure{"failed", error.what()};
     }

@@ -2,6 +2,7 @@
 
 #include "ArgumentParsing.h"
 
+#include <regex>
 #include <string>
 
 namespace selvane::cli {
@@ -33,9 +34,29 @@ const char *const kHelp =
     "Output: <name>.432.<ext> beside each input (the target in the name), in the\n"
     "input's format.\n"
     "Exit status: 0 when every file was retuned, 1 when some failed, 2 when the\n"
-    "arguments are wrong.\n";
+    "arguments are wrong, 130 when stopped (Ctrl-C, SIGTERM, SIGHUP): the files in\n"
+    "work are not written and leave nothing behind; a second Ctrl-C ends at once.\n";
 
 constexpr const char *kProgram = "selvane-retune";
+
+// "file:///music/a.flac", "http://host/a.mp3", "ftp:a.flac": an address, which
+// would be written as a local tree "file:/music/..." and reported written.
+// "./file:a.flac" or an absolute path names such a file on purpose.
+bool looksLikeAddress(const std::string &name)
+{
+    static const std::regex address(R"(^([a-z][a-z0-9+.-]*://|(file|https?|ftp):))",
+                                    std::regex::icase);
+    return std::regex_search(name, address);
+}
+
+void checkOutputName(const char *option, const std::string &name)
+{
+    if (looksLikeAddress(name))
+        throw CLI::ValidationError(std::string(option) + " " + name +
+                                   " is an address, not a file name; selvane-retune writes "
+                                   "local files only (write ./" +
+                                   name + " for a file of that name)");
+}
 
 } // namespace
 
@@ -67,8 +88,7 @@ std::variant<RetuneOptions, int> parseRetuneCommandLine(int argc, const char *co
                        "The output file, for a single input; its extension chooses the format");
     auto *folderOption = app.add_option("--out-dir", outputFolder,
                    "Write the outputs under DIR, with the folders' trees mirrored and the names kept")
-        ->excludes(outputOption)
-        ->check(CLI::NonexistentPath | CLI::ExistingDirectory);
+        ->excludes(outputOption);
     app.add_option("-j,--jobs", options.jobs, "Files retuned at the same time (default: cores)")
         ->check(CLI::Range(1u, kMostJobs));
     app.add_flag("--dry-run", options.dryRun, "Measure and say what would be done; write nothing");
@@ -80,6 +100,16 @@ std::variant<RetuneOptions, int> parseRetuneCommandLine(int argc, const char *co
     if (auto status = parseArguments(app, argc, argv, kHelp, [&] {
             if (paths.empty())
                 throw CLI::ValidationError("no files or folders given");
+            if (outputOption->count() > 0)
+                checkOutputName("-o", outputFile);
+            if (folderOption->count() > 0) {
+                checkOutputName("--out-dir", outputFolder);
+                std::error_code error;
+                if (std::filesystem::exists(outputFolder, error) &&
+                    !std::filesystem::is_directory(outputFolder, error))
+                    throw CLI::ValidationError("--out-dir " + outputFolder +
+                                               " is a file, not a folder");
+            }
         }))
         return *status;
 

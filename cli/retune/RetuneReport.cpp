@@ -22,6 +22,20 @@ double centsBetween(double fromHz, double toHz)
     return 1200.0 * std::log2(toHz / fromHz);
 }
 
+// The tuning estimate places A4 within one semitone (424 to 449.2 Hz), so
+// it cannot tell a semitone or an octave apart: an output retuned to 880 Hz
+// measures near 440. The miss is the step to the target within a semitone,
+// and the output's tuning is shown as that step from the target.
+double missCents(double toHz, double measuredHz)
+{
+    return std::remainder(centsBetween(toHz, measuredHz), 100.0);
+}
+
+double measuredNear(double toHz, double measuredHz)
+{
+    return toHz * std::exp2(missCents(toHz, measuredHz) / 1200.0);
+}
+
 std::string printable(const std::string &text)
 {
     return analysis::printablePath(std::filesystem::path(text));
@@ -71,7 +85,9 @@ std::string resultText(const RetuneLine &line)
     if (result->alreadyAtTarget)
         return alreadyAtTargetText(line, *result);
     const TuningEstimate &measured = result->outputTuning;
-    const double shown = result->written && measured.reliable ? measured.a4Hz : line.request.toHz;
+    const double shown = result->written && measured.reliable
+                             ? measuredNear(line.request.toHz, measured.a4Hz)
+                             : line.request.toHz;
     char text[160];
     std::snprintf(text, sizeof text, "%.1f Hz%s -> %.1f Hz (%+.1f cents)", result->fromHz,
                   result->fromMeasured ? "" : " as given", shown,
@@ -82,7 +98,7 @@ std::string resultText(const RetuneLine &line)
     if (result->written && !measured.reliable) {
         out += " (no reliable tuning measured in the output)";
     } else if (result->written) {
-        const double miss = centsBetween(line.request.toHz, measured.a4Hz);
+        const double miss = missCents(line.request.toHz, measured.a4Hz);
         if (std::abs(miss) > kTargetToleranceCents) {
             std::snprintf(text, sizeof text, " (%+.1f cents from the target)", miss);
             out += text;

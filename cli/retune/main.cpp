@@ -9,8 +9,7 @@
 
 #include "OutputPlan.h"
 #include "RetuneJob.h"
-
-#include "AudioRetuning.h"
+#include "UnfinishedOutputs.h"
 
 #include <iostream>
 #include <memory>
@@ -66,7 +65,9 @@ int main(int argc, char **argv)
     else if (!options.quiet && !planned.leftOut.empty())
         std::cerr << "selvane-retune: " << cli::leftOutNote(planned.leftOut) << '\n';
 
-    cli::catchStopSignals(); // a stop ends the files in work, leaving nothing behind
+    // A stop ends the files in work, leaving nothing behind; so does a
+    // second one, which ends the program at once.
+    cli::catchStopSignals(retune::removeUnfinishedOutputs);
     bool anyFailed = false;
     {
         cli::ProgressBar progress(std::cerr, STDERR_FILENO,
