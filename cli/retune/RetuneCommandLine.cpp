@@ -26,16 +26,17 @@ const char *const kHelp =
     "  -j, --jobs N     files retuned at the same time (default: one per core)\n"
     "  --dry-run        measure and say what would be done; write nothing\n"
     "  --json           one JSON object per line\n"
-    "  --force          replace outputs that exist; write files already at the target\n"
+    "  --force          replace outputs that exist; write files already at target\n"
     "  -q, --quiet      no progress bar and no result lines; errors only\n"
     "  -h, --help       this help\n"
     "  --version        the program's version\n"
     "\n"
     "Output: <name>.432.<ext> beside each input (the target in the name), in the\n"
     "input's format.\n"
-    "Exit status: 0 when every file was retuned, 1 when some failed, 2 when the\n"
-    "arguments are wrong, 130 when stopped (Ctrl-C, SIGTERM, SIGHUP): the files in\n"
-    "work are not written and leave nothing behind; a second Ctrl-C ends at once.\n";
+    "Exit status: 0 when every file was retuned or needed none, 1 when some\n"
+    "failed, 2 when the arguments are wrong, 130 when stopped (Ctrl-C, SIGTERM,\n"
+    "SIGHUP): the files in work are not written and leave nothing behind; a\n"
+    "second Ctrl-C ends at once.\n";
 
 constexpr const char *kProgram = "selvane-retune";
 

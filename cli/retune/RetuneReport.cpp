@@ -89,9 +89,9 @@ std::string resultText(const RetuneLine &line)
                              ? measuredNear(line.request.toHz, measured.a4Hz)
                              : line.request.toHz;
     char text[160];
-    std::snprintf(text, sizeof text, "%.1f Hz%s -> %.1f Hz (%+.1f cents)", result->fromHz,
-                  result->fromMeasured ? "" : " as given", shown,
-                  centsBetween(result->fromHz, shown));
+    // The shift applied, exactly; the miss, if any, is told apart below.
+    std::snprintf(text, sizeof text, "%.1f Hz%s -> %.1f Hz (shift %+.2f cents)", result->fromHz,
+                  result->fromMeasured ? "" : " as given", shown, result->shiftCents);
     std::string out = analysis::printablePath(line.input) + ": " + text +
                       (result->written ? ", written " : ", would write ") +
                       analysis::printablePath(line.output);

@@ -211,7 +211,7 @@ TEST(RetunedFiles, DryRunWritesNothing)
     const auto input = writeSine(folder / "song.wav", 438.5, 2.0);
     const auto run = runRetune({"--dry-run", "--from", "438.5", input.string()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, input.string() + ": 438.5 Hz as given -> 432.0 Hz (-25.9 cents), would write " +
+    EXPECT_EQ(run.out, input.string() + ": 438.5 Hz as given -> 432.0 Hz (shift -25.85 cents), would write " +
                            (folder / "song.432.wav").string() + "\n");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"song.wav"});
 }

@@ -242,10 +242,10 @@ TEST_P(TargetsAway, AreMetWithoutAMiss)
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, TargetsAway,
-    ::testing::Values(OctaveCase{"TwoOctavesUp", "220", "880", "as given -> 880.0 Hz (+2400.0 cents)"},
-                      OctaveCase{"OctaveDown", "440", "220", "as given -> 220.0 Hz (-1200.0 cents)"},
-                      OctaveCase{"SemitoneUp", "440", "466.16", "-> 466.2 Hz (+100.0 cents)"},
-                      OctaveCase{"OctaveAbove432", "440", "864", "-> 864.0 Hz (+1168.2 cents)"}),
+    ::testing::Values(OctaveCase{"TwoOctavesUp", "220", "880", "as given -> 880.0 Hz (shift +2400.00 cents)"},
+                      OctaveCase{"OctaveDown", "440", "220", "as given -> 220.0 Hz (shift -1200.00 cents)"},
+                      OctaveCase{"SemitoneUp", "440", "466.16", "-> 466.2 Hz (shift +99.99 cents)"},
+                      OctaveCase{"OctaveAbove432", "440", "864", "-> 864.0 Hz (shift +1168.23 cents)"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RetuneHelp, TellsTheExitStatusOfAStop)
