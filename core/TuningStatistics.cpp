@@ -50,6 +50,7 @@ constexpr double kShortestPartSeconds = 15.0;
 // real instruments alike): that is not a change of the piece's tuning.
 constexpr double kSmallestChangeCents = 6.0;
 constexpr double kChangeSignificance = 3.0;
+constexpr size_t kSplitsScored = 400; // block by block up to this many blocks
 
 // The energy-weighted unit vectors of the pitches' deviations, and what the
 // confidence needs, summed over frames.
@@ -242,31 +243,54 @@ TuningEstimate estimateOfBlocks(const Blocks &blocks, size_t from, size_t to)
     return result;
 }
 
+// How a split at block `split` scores as a change of tuning: the gap
+// between the two parts over their combined uncertainty, or 0 when either
+// part is unreliable or the gap is smaller than a change must be.
+double changeScore(const Blocks &blocks, size_t split)
+{
+    const TuningEstimate before = estimateOfBlocks(blocks, 0, split);
+    const TuningEstimate after = estimateOfBlocks(blocks, split, blocks.sums.size());
+    if (!before.reliable || !after.reliable)
+        return 0.0;
+    const double gap = std::abs(circularDifference(before.cents, after.cents));
+    if (gap < kSmallestChangeCents)
+        return 0.0;
+    return gap / std::max(std::hypot(before.uncertaintyCents, after.uncertaintyCents), 1e-9);
+}
+
 // The split at a block boundary where the tuning before and after differ
 // most against their uncertainty; empty when no split leaves two reliable
 // parts of at least kShortestPartSeconds that differ as a change must.
+// Each split scored costs a pass over the blocks, so long audio (twice
+// kSplitsScored blocks or more, some 33 minutes) is searched every few blocks, then
+// around the best of those block by block: three hours take a few hundredths
+// of a second instead of half a second, which a stop would wait for.
 std::optional<size_t> changeSplit(const Blocks &blocks)
 {
     const size_t count = blocks.sums.size();
     const size_t shortest =
         static_cast<size_t>(std::ceil(kShortestPartSeconds / blocks.blockSeconds - 1e-9));
+    if (shortest + shortest > count)
+        return std::nullopt;
+    const size_t last = count - shortest;
+    const size_t stride = std::max<size_t>(1, count / kSplitsScored);
     std::optional<size_t> best;
     double bestScore = kChangeSignificance;
-    for (size_t split = shortest; split + shortest <= count; ++split) {
-        const TuningEstimate before = estimateOfBlocks(blocks, 0, split);
-        const TuningEstimate after = estimateOfBlocks(blocks, split, count);
-        if (!before.reliable || !after.reliable)
-            continue;
-        const double gap = std::abs(circularDifference(before.cents, after.cents));
-        const double combined = std::hypot(before.uncertaintyCents, after.uncertaintyCents);
-        if (gap < kSmallestChangeCents)
-            continue;
-        const double score = gap / std::max(combined, 1e-9);
-        if (score > bestScore) {
+    auto consider = [&](size_t split) {
+        if (const double score = changeScore(blocks, split); score > bestScore) {
             bestScore = score;
             best = split;
         }
-    }
+    };
+    for (size_t split = shortest; split <= last; split += stride)
+        consider(split);
+    if (!best || stride == 1)
+        return best;
+    const size_t coarse = *best;
+    for (size_t split = std::max(shortest, coarse - std::min(coarse, stride - 1));
+         split <= std::min(last, coarse + stride - 1); ++split)
+        if (split != coarse)
+            consider(split);
     return best;
 }
 

@@ -2,6 +2,7 @@
 // measurement tick hands it: music (many peaks), noise (many local maxima,
 // no peaks) and silence.
 #include "TuningEstimator.h"
+#include "TuningStatistics.h"
 
 #include "MusicSignals.h"
 #include "SpectrumTransform.h"
@@ -9,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace selvane {
 namespace {
@@ -42,6 +45,25 @@ BENCHMARK_CAPTURE(BM_TuningFrame, piano_with_drums, testing::pianoWithDrums(432.
 BENCHMARK_CAPTURE(BM_TuningFrame, chords, testing::chordPiece(432.0, 1.0));
 BENCHMARK_CAPTURE(BM_TuningFrame, white_noise, testing::whiteNoise(1.0));
 BENCHMARK_CAPTURE(BM_TuningFrame, silence, std::vector<int16_t>(44100, 0));
+
+// The estimate of three hours of frames (three wandering pitches each, a
+// quarter of a transform apart), as a long file's analysis ends with it.
+void BM_EstimateOfHours(benchmark::State &state)
+{
+    constexpr double kTransformSeconds = 32768 / 44100.0, kHop = kTransformSeconds / 4;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> wander(-4.0f, 4.0f);
+    std::vector<TuningEstimator::Frame> frames;
+    for (double start = 0.0; start + kTransformSeconds <= 3 * 3600.0; start += kHop) {
+        TuningEstimator::Frame frame{start, kTransformSeconds, 1.0, 1.0, {}};
+        for (int i = 0; i < 3; ++i)
+            frame.pitches.push_back({-31.77f + wander(random), 1.0f});
+        frames.push_back(std::move(frame));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(estimateFrames(frames));
+}
+BENCHMARK(BM_EstimateOfHours)->Unit(benchmark::kMillisecond);
 
 // The transform itself, for scale: what every tick with audio already pays.
 void BM_Transform(benchmark::State &state)

@@ -1,4 +1,5 @@
 #include "TuningEstimator.h"
+#include "TuningStatistics.h"
 
 #include "MusicSignals.h"
 #include "SpectrumTransform.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -199,6 +201,32 @@ TEST(TuningEstimate, ATuningThatChangesIsToldNotAveraged)
     EXPECT_NEAR(estimate.change->toA4Hz, 432.0, 0.3);
     EXPECT_NEAR(estimate.change->atSeconds, 20.0, 2.5);
     EXPECT_NEAR(estimate.a4Hz, 432.0, 0.3);
+}
+
+// Hours of frames, as a long file's analysis keeps them (three pitches per
+// frame, a quarter of a transform apart, wandering a few cents): a change
+// of tuning far into the audio is found to the block, though long audio is
+// searched for it coarsely first.
+TEST(TuningEstimate, AChangeHoursIntoTheAudioIsFoundToTheBlock)
+{
+    constexpr double kTransformSeconds = 32768 / 44100.0, kHop = kTransformSeconds / 4;
+    constexpr double kChangeAt = 6001.0, kSeconds = 3 * 3600.0; // s
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> wander(-4.0f, 4.0f);
+    std::vector<TuningEstimator::Frame> frames;
+    for (double start = 0.0; start + kTransformSeconds <= kSeconds; start += kHop) {
+        TuningEstimator::Frame frame{start, kTransformSeconds, 1.0, 1.0, {}};
+        const float cents = start + kTransformSeconds / 2 < kChangeAt ? -31.77f : 0.0f;
+        for (int i = 0; i < 3; ++i)
+            frame.pitches.push_back({cents + wander(random), 1.0f});
+        frames.push_back(std::move(frame));
+    }
+    const TuningEstimate estimate = estimateFrames(frames);
+    ASSERT_TRUE(estimate.change);
+    EXPECT_NEAR(estimate.change->atSeconds, kChangeAt, 2.5);
+    EXPECT_NEAR(estimate.change->fromA4Hz, 432.0, 0.1);
+    EXPECT_NEAR(estimate.change->toA4Hz, 440.0, 0.1);
+    EXPECT_NEAR(estimate.a4Hz, 432.0, 0.1); // the longer part
 }
 
 // What a picture of the tuning shows: the pitches' deviations pile up in
