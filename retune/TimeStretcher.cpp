@@ -2,6 +2,10 @@
 
 #include <rubberband/RubberBandStretcher.h>
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 #include <algorithm>
 
 namespace selvane::retune {
@@ -74,7 +78,9 @@ int TimeStretcher::finish(int64_t totalFrames, const FloatSink &sink)
     for (int rounds = 0; framesOut_ < limit_ && rounds < 1000; ++rounds)
         if (int error = feed(silencePlanes_.data(), kBlockFrames, sink); error < 0)
             return error;
-    return framesOut_ >= limit_ ? 0 : -1;
+    // A stretcher that never hands out the whole length has gone wrong
+    // inside; an errno-like -1 would read as "Operation not permitted".
+    return framesOut_ >= limit_ ? 0 : AVERROR_BUG;
 }
 
 int TimeStretcher::feed(const float *const *planes, int frames, const FloatSink &sink)
