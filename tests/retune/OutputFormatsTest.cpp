@@ -176,11 +176,7 @@ TEST(OutputFormats, UnwritableExtensionIsRefusedBeforeAnyWork)
 {
     testaudio::TempFolder folder;
     // Noise: measuring it would fail as "no reliable tuning".
-    testaudio::ToneSpec noise;
-    noise.noise = 0.3;
-    noise.seconds = 2.0;
-    const auto input = folder / "noise.wav";
-    testaudio::writeWav(input, testaudio::makeTone(noise), noise.rate, 1);
+    const auto input = writeNoise(folder / "noise.wav", 2.0);
 
     for (const char *name : {"out.ape", "out.xyz", "out", "out.APE"}) {
         SCOPED_TRACE(name);
@@ -202,12 +198,7 @@ TEST(OutputFormats, UnwritableExtensionIsRefusedBeforeAnyWork)
 TEST(OutputFormats, TooManyChannelsForTheEncoderAreRefusedBeforeMeasuring)
 {
     testaudio::TempFolder folder;
-    testaudio::ToneSpec noise;
-    noise.noise = 0.3;
-    noise.seconds = 1.0;
-    noise.channels = 6;
-    const auto input = folder / "six.wav";
-    testaudio::writeWav(input, testaudio::makeTone(noise), noise.rate, noise.channels);
+    const auto input = writeNoise(folder / "six.wav", 1.0, 6);
     const auto run = runRetune({"-o", (folder / "out.mp3").string(), input.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("six.wav: unknown output format: the libmp3lame encoder does not take 6 "

@@ -189,11 +189,7 @@ TEST(RetunedFiles, FailingFileLeavesNothingAndTheOthersAreDone)
 TEST(RetunedFiles, UnreliableInputIsRefusedUnlessATuningIsGiven)
 {
     testaudio::TempFolder folder;
-    testaudio::ToneSpec noise;
-    noise.noise = 0.3;
-    noise.seconds = 3.0;
-    const auto input = folder / "noise.wav";
-    testaudio::writeWav(input, testaudio::makeTone(noise), noise.rate, 1);
+    const auto input = writeNoise(folder / "noise.wav", 3.0);
 
     const auto refused = runRetune({input.string()});
     EXPECT_EQ(refused.status, 1);

@@ -87,6 +87,16 @@ std::filesystem::path writeSine(const std::filesystem::path &path, double freque
     return path;
 }
 
+std::filesystem::path writeNoise(const std::filesystem::path &path, double seconds, int channels)
+{
+    testaudio::ToneSpec noise;
+    noise.noise = 0.3;
+    noise.seconds = seconds;
+    noise.channels = channels;
+    testaudio::writeWav(path, testaudio::makeTone(noise), noise.rate, noise.channels);
+    return path;
+}
+
 const nlohmann::json *audioStreamIn(const nlohmann::json &probed)
 {
     for (const auto &stream : probed["streams"])

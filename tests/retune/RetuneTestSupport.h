@@ -38,6 +38,10 @@ const nlohmann::json *audioStreamIn(const nlohmann::json &probed);
 // A file's bytes.
 std::string fileBytes(const std::filesystem::path &path);
 
+// White noise (no steady pitch: measuring it fails) as a WAV.
+std::filesystem::path writeNoise(const std::filesystem::path &path, double seconds,
+                                 int channels = 1);
+
 // The names in a folder, hidden ones included, sorted.
 std::vector<std::string> namesIn(const std::filesystem::path &folder);
 
