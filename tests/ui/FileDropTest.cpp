@@ -25,22 +25,6 @@ namespace fs = std::filesystem;
 using selvane::testing::PulseServer;
 using namespace selvane::testaudio;
 
-// A short piece of plucked notes (A, C#, E) tuned to `a4` Hz.
-fs::path writePiece(const TempFolder &folder, const std::string &name, double a4)
-{
-    const fs::path wav = folder / (fs::path(name).stem().string() + ".wav");
-    ToneSpec tone;
-    for (double semitones : {0.0, 4.0, 7.0})
-        for (const Partial &p : harmonicNote(a4 * std::pow(2.0, semitones / 12), 0.2, 4))
-            tone.partials.push_back(p);
-    tone.seconds = 3.0;
-    writeWav(wav, makeTone(tone), tone.rate, tone.channels);
-    const fs::path target = folder / name;
-    if (target != wav)
-        convertWithFfmpeg(wav, target);
-    return target;
-}
-
 class FileDrop : public ::testing::Test {
 protected:
     void SetUp() override
@@ -136,7 +120,7 @@ class FileDropFormats : public FileDrop, public ::testing::WithParamInterface<Fo
 TEST_P(FileDropFormats, ShowsTheFilesBadgeAndTuning)
 {
     const FormatCase c = GetParam();
-    const fs::path file = writePiece(folder, c.name, c.a4);
+    const fs::path file = writePluckedChord(folder, c.name, c.a4);
     ASSERT_TRUE(dropFiles({file}));
     EXPECT_FALSE(control<QPushButton>(live.window, "CmdStart")->isEnabled());
     ASSERT_TRUE(waitForCheck());
@@ -172,7 +156,7 @@ TEST_F(FileDrop, AFolderListsEveryFileAndABadOneDoesNotStopTheOthers)
         if (a4 == 0.0)
             std::ofstream(music / name) << "not audio at all";
         else
-            fs::rename(writePiece(scratch, name, a4), music / name);
+            fs::rename(writePluckedChord(scratch, name, a4), music / name);
     }
     ASSERT_EQ(::mkfifo((music / "4 pipe.flac").c_str(), 0600), 0);
     fs::create_symlink(music / "gone.wav", music / "5 link.wav");
@@ -196,7 +180,7 @@ TEST_F(FileDrop, AFolderListsEveryFileAndABadOneDoesNotStopTheOthers)
 
 TEST_F(FileDrop, RemoteAddressesAreRefused)
 {
-    const fs::path file = writePiece(folder, "a432.wav", 432.0);
+    const fs::path file = writePluckedChord(folder, "a432.wav", 432.0);
     for (const QUrl &url : {QUrl(QStringLiteral("https://example.org/song.flac")),
                             fileAddress("otherhost", file)}) {
         EXPECT_FALSE(drop({url})) << url.toString().toStdString();
@@ -208,8 +192,8 @@ TEST_F(FileDrop, RemoteAddressesAreRefused)
 // this computer as its host names a local file as well.
 TEST_F(FileDrop, FileAddressesOfThisComputerAreReadAsItsFiles)
 {
-    const fs::path latin1 = writePiece(folder, "caf\xe9.wav", 432.0);
-    const fs::path plain = writePiece(folder, "a432.wav", 432.0);
+    const fs::path latin1 = writePluckedChord(folder, "caf\xe9.wav", 432.0);
+    const fs::path plain = writePluckedChord(folder, "a432.wav", 432.0);
     for (const QUrl &url : {fileAddress("", latin1), fileAddress("localhost", plain),
                             fileAddress(QSysInfo::machineHostName().toUtf8(), plain)}) {
         ASSERT_TRUE(drop({url})) << url.toString().toStdString();
@@ -222,7 +206,7 @@ TEST_F(FileDrop, FileAddressesOfThisComputerAreReadAsItsFiles)
 // A file manager deletes what it was told was moved.
 TEST_F(FileDrop, ADropIsOnlyEverTakenAsACopy)
 {
-    const fs::path file = writePiece(folder, "a432.wav", 432.0);
+    const fs::path file = writePluckedChord(folder, "a432.wav", 432.0);
     const QList<QUrl> urls = {QUrl::fromLocalFile(QString::fromStdString(file.string()))};
     EXPECT_EQ(dropAs(urls, Qt::MoveAction), Qt::IgnoreAction);
     EXPECT_FALSE(live.window.fileCheck().running());
@@ -263,7 +247,7 @@ TEST_F(FileDrop, WhyNoFileCouldBeAnalysedStaysInReach)
 
 TEST_F(FileDrop, ChoosingAnotherDeviceHidesTheResult)
 {
-    ASSERT_TRUE(dropFiles({writePiece(folder, "a432.wav", 432.0)}));
+    ASSERT_TRUE(dropFiles({writePluckedChord(folder, "a432.wav", 432.0)}));
     ASSERT_TRUE(waitForCheck());
     ASSERT_TRUE(live.shows("Img432"));
     QComboBox *devices = live.window.comboDevice();
@@ -281,7 +265,7 @@ TEST_F(FileDrop, ChoosingAnotherDeviceHidesTheResult)
 
 TEST_F(FileDrop, ADropDuringALiveMeasurementIsRefusedWithANote)
 {
-    const fs::path file = writePiece(folder, "a432.wav", 432.0);
+    const fs::path file = writePluckedChord(folder, "a432.wav", 432.0);
     QTest::mouseClick(control<QPushButton>(live.window, "CmdStart"), Qt::LeftButton);
     ASSERT_TRUE(live.window.timer1()->isEnabled());
     QMimeData data;
@@ -298,7 +282,7 @@ TEST_F(FileDrop, ADropDuringALiveMeasurementIsRefusedWithANote)
 
 TEST_F(FileDrop, EscCancelsTheCheckWithoutAVerdict)
 {
-    const fs::path file = writePiece(folder, "a432.wav", 432.0);
+    const fs::path file = writePluckedChord(folder, "a432.wav", 432.0);
     ASSERT_TRUE(dropFiles({file}));
     ASSERT_TRUE(live.window.fileCheck().running());
     QTest::keyClick(&live.window, Qt::Key_Escape);

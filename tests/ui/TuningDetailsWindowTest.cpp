@@ -204,25 +204,13 @@ TEST_F(DetailsWindow, SavesThePictureAsPngOrSvg)
     EXPECT_FALSE(error.isEmpty());
 }
 
-// A file's piece: three plucked notes tuned to `a4`.
-fs::path writePiece(const TempFolder &folder, const std::string &name, double a4)
-{
-    ToneSpec tone;
-    for (double semitones : {0.0, 4.0, 7.0})
-        for (const Partial &p : harmonicNote(a4 * std::pow(2.0, semitones / 12), 0.2, 4))
-            tone.partials.push_back(p);
-    tone.seconds = 3.0;
-    writeWav(folder / name, makeTone(tone), tone.rate, tone.channels);
-    return folder / name;
-}
-
 TEST_F(DetailsWindow, AfterAFileCheckListsTheFilesAndShowsTheChosenOne)
 {
     TempFolder folder;
-    const fs::path low = writePiece(folder, "1 low.wav", 440.0);
+    const fs::path low = writePluckedChord(folder, "1 low.wav", 440.0);
     const fs::path bad = folder / "2 bad.wav";
     std::ofstream(bad) << "not audio at all";
-    const fs::path high = writePiece(folder, "3 high.wav", 432.0);
+    const fs::path high = writePluckedChord(folder, "3 high.wav", 432.0);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(low.string())),
                   QUrl::fromLocalFile(QString::fromStdString(bad.string())),

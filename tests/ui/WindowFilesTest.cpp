@@ -35,24 +35,6 @@ namespace fs = std::filesystem;
 using selvane::testing::PulseServer;
 using namespace selvane::testaudio;
 
-// A short piece of plucked notes (A, C#, E) tuned to `a4` Hz.
-fs::path writeChord(const TempFolder &folder, const std::string &name, double a4)
-{
-    const fs::path wav = folder / (fs::path(name).stem().string() + ".wav");
-    ToneSpec tone;
-    for (double semitones : {0.0, 4.0, 7.0})
-        for (const Partial &p : harmonicNote(a4 * std::pow(2.0, semitones / 12), 0.2, 4))
-            tone.partials.push_back(p);
-    tone.seconds = 3.0;
-    writeWav(wav, makeTone(tone), tone.rate, tone.channels);
-    const fs::path target = folder / name;
-    if (target != wav) {
-        convertWithFfmpeg(wav, target);
-        fs::remove(wav);
-    }
-    return target;
-}
-
 std::string contents(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -135,7 +117,7 @@ protected:
 
 TEST_F(WindowFiles, OpenChecksTheChosenFileAndTheHistoryKeepsIt)
 {
-    const fs::path file = writeChord(folder, "a432.flac", 432.0);
+    const fs::path file = writePluckedChord(folder, "a432.flac", 432.0);
     ASSERT_TRUE(openFile(file));
     EXPECT_TRUE(live.shows("Img432"));
     EXPECT_TRUE(badgeToolTip().startsWith(QLatin1String("a432.flac\n"))) << badgeToolTip().toStdString();
@@ -175,7 +157,7 @@ TEST_P(SavedReports, HoldWhatSelvaneAnalyzeWrites)
 {
     const fs::path music = folder / "music";
     fs::create_directory(music);
-    writeChord(folder, "1 tuned.flac", 432.0);
+    writePluckedChord(folder, "1 tuned.flac", 432.0);
     fs::rename(folder / "1 tuned.flac", music / "1 tuned.flac");
     std::ofstream(music / "2 broken.mp3") << "not audio";
     {
@@ -284,7 +266,7 @@ class WindowRetune : public WindowFiles, public ::testing::WithParamInterface<Re
 
 TEST_P(WindowRetune, Brings438To432WithoutOverwriting)
 {
-    const fs::path input = writeChord(folder, "a438.flac", 438.5);
+    const fs::path input = writePluckedChord(folder, "a438.flac", 438.5);
     const std::string original = contents(input);
     ASSERT_TRUE(openFile(input));
     const fs::path out = folder / "out";
@@ -348,7 +330,7 @@ TEST(WindowProgram, ChecksTheFilesItIsGiven)
     DataFolder data;
     PulseServer server{{sineSource("sine", 440)}};
     ASSERT_TRUE(server.running()) << server.error();
-    const fs::path file = writeChord(folder, "given.flac", 432.0);
+    const fs::path file = writePluckedChord(folder, "given.flac", 432.0);
     const pid_t pid = selvane::testing::spawnProcess({SELVANE_PROGRAM, "-platform", "offscreen",
                                                       file.string()},
                                                      {}, folder / "log");

@@ -2,15 +2,10 @@
 
 #include "FileCheckSummary.h"
 
-#include "DisplayText.h"
+#include "CheckProgressDisplay.h"
 #include "OutcomeText.h"
 
 namespace selvane {
-namespace {
-
-constexpr float kProgressRange = 100.0f;
-
-} // namespace
 
 FileCheck::FileCheck(MeasurementControls &measurement, FileCheckControls &controls)
     : measurement_(measurement), controls_(controls)
@@ -41,12 +36,7 @@ bool FileCheck::drop(const std::vector<std::filesystem::path> &paths, bool measu
         return false;
     // The whole of every file, whatever length the field holds.
     analysis_ = std::make_unique<analysis::BackgroundAnalysis>(paths, analysis::AnalysisOptions{});
-    measurement_.setStartEnabled(false);
-    measurement_.setBadge432Visible(false);
-    measurement_.setBadgeNo432Visible(false);
-    measurement_.setNoLabelVisible(false);
-    measurement_.showProgressBar();
-    measurement_.setProgressMaximum(kProgressRange);
+    showCheckStarted(measurement_);
     showProgress();
     controls_.setPollTimerEnabled(true);
     return true;
@@ -66,17 +56,12 @@ void FileCheck::cancel()
     if (!running())
         return;
     analysis_.reset(); // stops the files under way and waits for them
-    controls_.setPollTimerEnabled(false);
-    measurement_.setProgressValue(0.0f);
-    measurement_.setStartEnabled(true);
-    controls_.showNote("File check cancelled");
+    showCheckCancelled(measurement_, controls_, "File check cancelled");
 }
 
 void FileCheck::showProgress()
 {
-    const double ratio = analysis_->fraction();
-    measurement_.setProgressValue(static_cast<float>(ratio * kProgressRange));
-    measurement_.setProgressText(percentText(ratio, decimalSeparator_));
+    showCheckProgress(measurement_, analysis_->fraction(), decimalSeparator_);
 }
 
 void FileCheck::finish()

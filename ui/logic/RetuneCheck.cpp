@@ -1,14 +1,12 @@
 #include "RetuneCheck.h"
 
-#include "DisplayText.h"
+#include "CheckProgressDisplay.h"
 #include "OutcomeText.h"
 #include "OutputFile.h"
 #include "OutputPlan.h"
 
 namespace selvane {
 namespace {
-
-constexpr float kProgressRange = 100.0f;
 
 // The command line's detail of an existing output names its --force; the
 // window has none and never replaces a file.
@@ -43,12 +41,7 @@ void RetuneCheck::start(const RetuneChoice &choice)
     output.toHz = kRetuneTargetHz;
     work_ = std::make_unique<BackgroundRetune>(retune::planOutputs(choice.files, output).files,
                                                choice.method, kRetuneTargetHz);
-    measurement_.setStartEnabled(false);
-    measurement_.setBadge432Visible(false);
-    measurement_.setBadgeNo432Visible(false);
-    measurement_.setNoLabelVisible(false);
-    measurement_.showProgressBar();
-    measurement_.setProgressMaximum(kProgressRange);
+    showCheckStarted(measurement_);
     showProgress();
     controls_.setPollTimerEnabled(true);
 }
@@ -88,17 +81,12 @@ void RetuneCheck::cancel()
     if (!running())
         return;
     work_.reset(); // stops the files under way and waits for them
-    controls_.setPollTimerEnabled(false);
-    measurement_.setProgressValue(0.0f);
-    measurement_.setStartEnabled(true);
-    controls_.showNote("Retuning cancelled");
+    showCheckCancelled(measurement_, controls_, "Retuning cancelled");
 }
 
 void RetuneCheck::showProgress()
 {
-    const double ratio = work_->fraction();
-    measurement_.setProgressValue(static_cast<float>(ratio * kProgressRange));
-    measurement_.setProgressText(percentText(ratio, decimalSeparator_));
+    showCheckProgress(measurement_, work_->fraction(), decimalSeparator_);
 }
 
 } // namespace selvane
