@@ -22,7 +22,8 @@ using RubberBand::RubberBandStretcher;
 // the analysis then took sidebands and stray upper partials for notes, and
 // retuned real music measured up to 2.1 cents off the target. The long
 // windows the full scheme uses below a few hundred hertz keep most of them
-// apart: the worst miss on the same music fell to 0.8 cent. Channels are
+// apart: the worst miss on the same music fell to 0.8 cent (1.0 on stereo
+// recordings, whose own estimates are uncertain by more). Channels are
 // stretched together, in step, so that their sum (which the analysis and
 // any mono playback hear) does not comb where their phases would drift.
 RubberBandStretcher::Options stretcherOptions()
