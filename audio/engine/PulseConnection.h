@@ -41,9 +41,10 @@ public:
     // devices.
     void keepConnected();
 
-    // ENGINE_OK while connected; ENGINE_ERROR_TIMEOUT while an attempt has
-    // gone unanswered for kServerTimeoutMs; else ENGINE_ERROR_SERVER. The
-    // words say so, with the server's own explanation of a failure.
+    // ENGINE_OK while connected and the connection's sources are listed;
+    // ENGINE_ERROR_TIMEOUT while an attempt has gone unanswered for
+    // kServerTimeoutMs; else ENGINE_ERROR_SERVER. The words say so, with the
+    // server's own explanation of a failure.
     EngineError availability(std::string &words);
     bool connected();
 
