@@ -15,13 +15,16 @@ TuningFollower::TuningFollower(double targetA4, std::optional<double> fixedSourc
 
 bool TuningFollower::update(const TuningEstimate &estimate)
 {
-    if (fixed_ || !estimate.reliable || estimate.a4Hz <= 0.0)
+    if (fixed_ || !estimate.reliable || estimate.a4Hz <= 0.0 ||
+        estimate.uncertaintyCents > kLargestUncertaintyCents)
         return false;
     const bool first = !measured_;
     measured_ = true;
-    if (!first && std::abs(centsBetween(sourceA4_, estimate.a4Hz)) < kSmallestChange)
+    const bool better = estimate.uncertaintyCents * 2.0 <= followedUncertainty_;
+    if (!first && !better && std::abs(centsBetween(sourceA4_, estimate.a4Hz)) < kSmallestChange)
         return false;
     sourceA4_ = estimate.a4Hz;
+    followedUncertainty_ = estimate.uncertaintyCents;
     return true;
 }
 
