@@ -24,7 +24,6 @@ double steadySeconds()
         .count();
 }
 
-// Empty until the server has told the stream's timing.
 std::optional<double> latencyOf(pa_stream *stream)
 {
     pa_usec_t usec = 0;
@@ -34,15 +33,15 @@ std::optional<double> latencyOf(pa_stream *stream)
     return negative ? 0.0 : static_cast<double>(usec) / PA_USEC_PER_SEC;
 }
 
-// What the playback stream holds of ours: its latency without the
-// output's own. Empty until the server has told the stream's timing.
-std::optional<double> bufferedOf(pa_stream *stream)
+// The playback level: its latency, while the server tells it as playing.
+// After a dry run, until the next timing update, the latency the client
+// interpolates stands still and would read as a backlog.
+std::optional<double> levelOf(pa_stream *stream)
 {
-    const std::optional<double> latency = latencyOf(stream);
-    const pa_timing_info *timing = stream ? pa_stream_get_timing_info(stream) : nullptr;
-    if (!latency || !timing)
+    const pa_timing_info *timing = pa_stream_get_timing_info(stream);
+    if (!timing || !timing->playing || timing->read_index_corrupt || timing->write_index_corrupt)
         return std::nullopt;
-    return std::max(0.0, *latency - static_cast<double>(timing->sink_usec) / PA_USEC_PER_SEC);
+    return latencyOf(stream);
 }
 
 } // namespace
@@ -52,7 +51,7 @@ AudioPath::AudioPath(ServerConnection &connection, const pa_sample_spec &sampleF
     : connection_(connection), format_(pathFormatFor(sampleFormat, channels)), tracker_(tracker),
       stage_(static_cast<int>(format_.sampleFormat.rate), format_.sampleFormat.channels,
              tracker.targetCents()),
-      level_(format_.sampleFormat.rate)
+      level_(format_.sampleFormat.rate), budget_(steadySeconds())
 {
     const size_t channelCount = format_.sampleFormat.channels;
     output_.reserve(static_cast<size_t>(PitchShifter::kMostFrames) * 4 * channelCount);
@@ -177,8 +176,8 @@ void AudioPath::onReadable(pa_stream *stream, size_t, void *self)
     static_cast<AudioPath *>(self)->read(stream);
 }
 
-// Audio that piled up beyond kLargestInputBacklog is skipped unheard: after
-// a stall the newest audio plays at once, and no callback works for long.
+// Audio beyond the input budget is skipped unheard: after a stall the
+// newest audio plays at once, and no callback works for long.
 void AudioPath::read(pa_stream *stream)
 {
     priority_.raiseCallingThread();
@@ -190,25 +189,28 @@ void AudioPath::read(pa_stream *stream)
     wakeupGap_.store(jitter_.longestGap(), std::memory_order_relaxed);
 
     const size_t frameBytes = pa_frame_size(&format_.sampleFormat);
-    const size_t mostBytes =
-        static_cast<size_t>(kLargestInputBacklog * format_.sampleFormat.rate) * frameBytes;
     size_t waiting = pa_stream_readable_size(stream);
+    // The newest audio within the budget is worked on, the older skipped.
+    const double rate = format_.sampleFormat.rate;
+    const double allowedBytes = budget_.available(now) * rate * static_cast<double>(frameBytes);
     bool skipped = false;
     double workSeconds = 0.0, audioSeconds = 0.0;
-    while (waiting != static_cast<size_t>(-1) && waiting > 0) {
+    while (waiting != static_cast<size_t>(-1) && waiting > 0 &&
+           !stopping_.load(std::memory_order_relaxed)) {
         const void *data = nullptr;
         size_t bytes = 0;
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
             break;
-        const bool tooOld = waiting > mostBytes + bytes;
-        if (stopping_.load(std::memory_order_relaxed) || tooOld) {
-            skipped = skipped || tooOld;
+        const int frames = static_cast<int>(bytes / frameBytes);
+        const double seconds = frames / rate;
+        if (static_cast<double>(waiting) > allowedBytes + 0.5 * static_cast<double>(bytes)) {
+            skipped = true;
         } else if (data) { // no data but a length: a hole in the recording, skipped
+            budget_.spend(seconds);
             const double started = steadySeconds();
-            const int frames = static_cast<int>(bytes / frameBytes);
             pass(static_cast<const float *>(data), frames);
             workSeconds += steadySeconds() - started;
-            audioSeconds += static_cast<double>(frames) / format_.sampleFormat.rate;
+            audioSeconds += seconds;
         }
         pa_stream_drop(stream);
         waiting = waiting > bytes ? waiting - bytes : 0;
@@ -230,7 +232,7 @@ void AudioPath::pass(const float *frames, int count)
     stage_.process(frames, count, tracker_.targetCents(), output_);
     shiftCents_.store(stage_.currentCents(), std::memory_order_relaxed);
     if (playback_ && level_.checkDue(count))
-        level_.check(bufferedOf(playback_));
+        level_.check(levelOf(playback_));
     stage_.setTimeRatio(1.0 + level_.timeCorrection());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dropouts.h"
+#include "InputBudget.h"
 #include "PathFormat.h"
 #include "PlaybackLevel.h"
 #include "RealtimePriority.h"
@@ -33,15 +34,13 @@ struct AudioPathStatus {
 // sound server thread does the work, in the record stream's callback, so
 // audio never waits for the program thread. The shift glides to what the
 // tuning tracker asks. A callback does a bounded amount of work: audio that
-// piled up beyond kLargestInputBacklog (a stall, a machine too slow) is
-// skipped, and a stop asked for ends the work between two chunks, so the
-// program thread never waits long for the connection's Lock.
+// comes faster than it plays (after a stall) is skipped (InputBudget), and
+// a stop asked for ends the work between two fragments, so the program
+// thread never waits long for the connection's Lock.
 //
 // Public methods: program thread, without holding the connection's Lock.
 class AudioPath {
 public:
-    static constexpr double kLargestInputBacklog = 0.100; // s of recorded audio worked on at once
-
     // The path works in pathFormatFor(sampleFormat, channels); the tracker
     // must measure at its rate.
     AudioPath(ServerConnection &connection, const pa_sample_spec &sampleFormat,
@@ -89,6 +88,7 @@ private:
     ShiftStage stage_;
     PlaybackLevel level_;
     WakeupJitter jitter_;
+    InputBudget budget_;
     std::vector<float> output_;
     std::vector<float> silence_; // the largest cushion
     double lastGap_ = 0.0;       // s before the latest arrival of audio

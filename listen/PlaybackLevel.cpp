@@ -15,7 +15,6 @@ PlaybackLevel::Write PlaybackLevel::planWrite(int outputFrames, double cushionSe
         phase_ = Phase::Settling;
         settlingChecks_ = 0;
         target_ = std::numeric_limits<double>::infinity();
-        largestTarget_ = cushionSeconds + kLargestSurplus;
         framesSinceCheck_ = 0;
     }
     write.dropFrames = static_cast<int>(std::min<int64_t>(framesToDrop_, outputFrames));
@@ -42,7 +41,7 @@ void PlaybackLevel::check(std::optional<double> level)
     if (phase_ == Phase::Filling || !level || *level <= 0.0)
         return;
     if (phase_ == Phase::Settling) {
-        target_ = std::min({target_, *level, largestTarget_});
+        target_ = std::min(target_, *level);
         if (++settlingChecks_ >= kSettlingChecks)
             phase_ = Phase::Keeping;
         return;

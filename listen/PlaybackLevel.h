@@ -14,10 +14,6 @@ namespace selvane::listen {
 // sound cards' clocks never agree), and a backlog beyond kLargestBacklog (a
 // stall) is dropped from the output at once rather than kept as delay.
 //
-// The level is what the stream holds of ours, without the output's own
-// latency. The level kept is never more than kLargestSurplus over the
-// cushion, so a backlog that came while settling is not kept as delay.
-//
 // Every state ends by itself: the cushion with the next write, the settling
 // after kSettlingChecks readings, a drop once the level is down or the
 // frames it counted are gone. Running dry starts again from the cushion and
@@ -31,7 +27,6 @@ public:
     static constexpr double kCorrectionPerSecond = 0.2; // time ratio change per second of drift
     static constexpr double kLargestCorrection = 0.002;
     static constexpr double kLargestBacklog = 0.100; // s over the level kept
-    static constexpr double kLargestSurplus = 0.020; // s of the level kept over the cushion
     // Below this level (s) the output is never made shorter: nearly dry.
     static constexpr double kLowestLevel = 0.010;
 
@@ -54,7 +49,7 @@ public:
     // `inputFrames` more have passed; true when the level is due a check
     // (every fragment while a backlog is dropped).
     bool checkDue(int inputFrames);
-    // The level (s) now; empty when the server has not told it.
+    // The playback latency (s) now; empty when the server has not told it.
     void check(std::optional<double> level);
 
     void ranDry(); // the playback stream underflowed
@@ -69,7 +64,6 @@ private:
     int framesSinceCheck_ = 0;
     int settlingChecks_ = 0;
     double target_ = std::numeric_limits<double>::infinity();
-    double largestTarget_ = 0.0; // s: the cushion's length and kLargestSurplus
     int64_t framesToDrop_ = 0;
     double correction_ = 0.0;
 };

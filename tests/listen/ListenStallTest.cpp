@@ -84,8 +84,14 @@ TEST_P(Stalls, SoundComesBackAfterEachAndStays)
         return std::find(names.begin(), names.end(), listen::kVirtualSinkName) != names.end();
     }));
     StreamPlayer player(listen::kVirtualSinkName, sine(440.0, 1.0));
+    StreamRecorder in(std::string(listen::kVirtualSinkName) + ".monitor");
     StreamRecorder out("out.monitor");
     ASSERT_TRUE(eventually([&] { return soundSince(out, 0); })) << out.error() << player.error();
+    // What was played arrives: the input's level, for the messages.
+    const auto input = [&] {
+        return "; the input's level " + std::to_string(rms(in.latest(0.5))) + player.error() +
+               in.error() + out.error();
+    };
 
     const pid_t stalled = c.who == Stalled::Program ? listen : server.pid();
     for (const double seconds : c.seconds) {
@@ -94,11 +100,11 @@ TEST_P(Stalls, SoundComesBackAfterEachAndStays)
         ::kill(stalled, SIGCONT);
         const size_t resumed = out.received();
         EXPECT_TRUE(eventually([&] { return soundSince(out, resumed); }))
-            << "no sound after a stall of " << seconds << " s";
+            << "no sound after a stall of " << seconds << " s" << input();
         const size_t back = out.received();
         // Silent for good was the fault: it stays.
         ASSERT_TRUE(eventually([&] { return out.received() >= back + 3 * kRate; }));
-        EXPECT_GE(rms(out.latest(0.5)), kSound) << "silent again after a stall of " << seconds << " s";
+        EXPECT_GE(rms(out.latest(0.5)), kSound) << "silent again after a stall of " << seconds << " s" << input();
     }
     // It did not only make sound: the sound is the shifted sine.
     EXPECT_NEAR(centsFrom(432.0, sineFrequency(out.latest(1.0), kRate)), 0.0, 1.0);

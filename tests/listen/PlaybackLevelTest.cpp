@@ -2,6 +2,7 @@
 // clock: the output's clock may run faster or slower than the input's, the
 // server may not have told the level yet, and stalls empty the buffer.
 
+#include "InputBudget.h"
 #include "PlaybackLevel.h"
 #include "WakeupJitter.h"
 
@@ -156,8 +157,8 @@ TEST(PlaybackLevel, EveryStateEndsOnceAudioFlowsAgain)
             case 1:
                 playback.play((random() % 3000) / 1000.0);
                 break;
-            case 2:
-                playback.buffered += random() % 44100;
+            case 2: // at most what the input budget lets pile up
+                playback.buffered += random() % static_cast<int>(InputBudget::kLargest * kRate);
                 break;
             case 3:
                 playback.checksUntold = static_cast<int>(random() % 4);
@@ -173,10 +174,44 @@ TEST(PlaybackLevel, EveryStateEndsOnceAudioFlowsAgain)
         EXPECT_EQ(playback.level.phase(), PlaybackLevel::Phase::Keeping) << trial;
         EXPECT_GT(playback.lastWritten, 0.0) << trial;
         EXPECT_EQ(playback.timesDry, dry) << trial;
-        EXPECT_LE(playback.levelSeconds(), kCushion + PlaybackLevel::kLargestSurplus +
-                                               PlaybackLevel::kLargestBacklog + 0.01)
+        EXPECT_LE(playback.levelSeconds(),
+                  playback.level.target() + PlaybackLevel::kLargestBacklog + 0.01)
             << trial;
     }
+}
+
+// Fragments as a monitor hands them: on time, a little fast, late on a busy
+// machine, or all at once after a stall.
+TEST(InputBudget, PassesAudioThatComesInTimeAndSkipsWhatPiledUp)
+{
+    for (const double clock : {0.995, 1.0, 1.005}) { // the input's clock against the wall's
+        InputBudget budget(0.0);
+        double skipped = 0.0;
+        for (int i = 1; i <= 60000; ++i) { // ten minutes of 10-ms fragments
+            const double now = i * 0.010 / clock + (i % 50 == 0 ? 0.080 : 0.0);
+            const double allowed = budget.available(now);
+            if (allowed + 0.005 < 0.010)
+                skipped += 0.010;
+            else
+                budget.spend(0.010);
+        }
+        EXPECT_EQ(skipped, 0.0) << clock;
+    }
+    InputBudget budget(0.0);
+    budget.available(5.0);
+    budget.spend(0.010);
+    // 3 s piled up in a stall: a tenth of a second of it is worked on.
+    EXPECT_NEAR(budget.available(8.0), InputBudget::kLargest, 1e-12);
+    budget.spend(InputBudget::kLargest);
+    // The catch-up that follows, 3 s in 0.3 s: about as much as time passes.
+    double taken = 0.0;
+    for (int i = 1; i <= 300; ++i) {
+        if (budget.available(8.0 + i * 0.001) >= 0.010) {
+            budget.spend(0.010);
+            taken += 0.010;
+        }
+    }
+    EXPECT_LE(taken, 0.3 * InputBudget::kFastest + 0.01);
 }
 
 TEST(WakeupJitter, SizesTheCushionFromTheLongestRecentGap)
