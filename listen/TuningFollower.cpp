@@ -20,7 +20,7 @@ bool TuningFollower::update(const TuningEstimate &estimate)
         return false;
     const bool first = !measured_;
     measured_ = true;
-    const bool better = estimate.uncertaintyCents * 2.0 <= followedUncertainty_;
+    const bool better = estimate.uncertaintyCents <= kBetterKnown * followedUncertainty_;
     if (!first && !better && std::abs(centsBetween(sourceA4_, estimate.a4Hz)) < kSmallestChange)
         return false;
     sourceA4_ = estimate.a4Hz;

@@ -118,6 +118,15 @@ TEST(PlaybackLevel, ABacklogIsDroppedOnceAndTheOutputGoesOn)
     EXPECT_NEAR(playback.levelSeconds(), target, 0.02);
     EXPECT_EQ(playback.timesDry, 0);
     EXPECT_GT(playback.lastWritten, 0.0);
+
+    // The server stops telling the level while a drop is under way: the
+    // drop ends with the frames it counted.
+    playback.buffered += 0.5 * kRate;
+    playback.wake(kFragment * 50); // a check plans the drop
+    playback.checksUntold = 1000;
+    playback.run(2.0);
+    EXPECT_GT(playback.lastWritten, 0.0);
+    EXPECT_EQ(playback.timesDry, 0);
 }
 
 // A stall of the process or the server: nothing is written while the

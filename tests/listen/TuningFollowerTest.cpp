@@ -64,15 +64,16 @@ TEST(TuningFollower, FollowsChangesOfACentOrMoreOnly)
     }
 }
 
-TEST(TuningFollower, FollowsASmallChangeKnownTwiceAsWell)
+TEST(TuningFollower, FollowsASmallChangeKnownBetter)
 {
     // A new section's first firm estimate is its vaguest.
     TuningFollower follower(432.0, std::nullopt);
     ASSERT_TRUE(follower.update(estimateAt(438.35, true, 1.8)));
-    EXPECT_FALSE(follower.update(estimateAt(438.25, true, 1.0)));
-    EXPECT_TRUE(follower.update(estimateAt(438.18, true, 0.6)));
+    EXPECT_FALSE(follower.update(estimateAt(438.25, true, 1.5)));
+    EXPECT_TRUE(follower.update(estimateAt(438.18, true, 1.0)));
     EXPECT_DOUBLE_EQ(follower.sourceA4(), 438.18);
-    EXPECT_FALSE(follower.update(estimateAt(438.1, true, 0.5)));
+    EXPECT_FALSE(follower.update(estimateAt(438.1, true, 0.9)));
+    EXPECT_TRUE(follower.update(estimateAt(438.1, true, 0.6)));
 }
 
 TEST(TuningFollower, AFixedTuningIgnoresEstimates)
