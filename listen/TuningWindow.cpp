@@ -29,7 +29,7 @@ bool TuningWindow::add(const std::vector<int16_t> &samples)
         window_.addFrame(*magnitudes_, rate_, start);
         recent_.addFrame(*magnitudes_, rate_, start);
         end_ = start + kTransformSamples / rate_;
-        forgetBefore(end_ - kWindowSeconds);
+        window_.forgetBefore(end_ - kWindowSeconds);
         recent_.forgetBefore(end_ - kRecentSeconds);
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
@@ -37,35 +37,14 @@ bool TuningWindow::add(const std::vector<int16_t> &samples)
     return used > 0;
 }
 
-TuningEstimate TuningWindow::estimate()
+TuningEstimate TuningWindow::estimate() const
 {
-    TuningEstimate whole = window_.estimate();
-    if (whole.change) { // the later section holds from the change on
-        forgetBefore(windowStart_ + whole.change->atSeconds);
-        whole = window_.estimate();
-    }
+    const TuningEstimate whole = window_.estimate();
     const TuningEstimate recent = recent_.estimate();
-    if (!firm(recent))
-        return whole;
-    // A window that holds two sections is vague: the recent one stands.
-    const double gap = std::abs(recent.cents - whole.cents);
-    const bool apart = !firm(whole) ||
-                       (gap >= kSmallestGapCents &&
-                        gap > kGapSignificance * std::hypot(recent.uncertaintyCents,
-                                                            whole.uncertaintyCents));
-    if (apart) {
-        forgetBefore(end_ - kRecentSeconds);
-        return recent;
-    }
-    return recent.uncertaintyCents < whole.uncertaintyCents ? recent : whole;
+    const bool recentFirmer = !whole.reliable || recent.uncertaintyCents < whole.uncertaintyCents;
+    return firm(recent) && recentFirmer ? recent : whole;
 }
 
 double TuningWindow::secondsHeld() const { return window_.details().secondsAnalysed; }
-
-void TuningWindow::forgetBefore(double seconds)
-{
-    window_.forgetBefore(seconds);
-    windowStart_ = std::max(windowStart_, seconds);
-}
 
 } // namespace selvane::listen

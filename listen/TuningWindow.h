@@ -20,25 +20,17 @@ class TuningWindow {
 public:
     static constexpr double kWindowSeconds = 20.0;
     static constexpr double kRecentSeconds = 8.0;
-    // The recent stretch tells a tuning of its own when it lies this many
-    // times the two estimates' combined uncertainty away, and at least
-    // kSmallestGapCents.
-    static constexpr double kGapSignificance = 2.0;
-    static constexpr double kSmallestGapCents = 1.0;
 
     explicit TuningWindow(double rate);
 
     // Takes mono audio; true when a transform of it was measured.
     bool add(const std::vector<int16_t> &samples);
-    // The estimate of the section playing now: the firmer of the recent
-    // stretch's and the window's when they agree.
-    TuningEstimate estimate();
+    // The estimate of the section playing now.
+    TuningEstimate estimate() const;
     // s of audio the estimate covers.
     double secondsHeld() const;
 
 private:
-    void forgetBefore(double seconds);
-
     const double rate_;
     SpectrumTransform transform_;
     std::unique_ptr<SpectrumCells> magnitudes_;
@@ -46,7 +38,6 @@ private:
     TuningEstimator recent_;
     std::vector<int16_t> pending_;
     double pendingStart_ = 0.0; // s: where pending_[0] lies in the stream
-    double windowStart_ = 0.0;  // s: the first frame kept in window_ starts here or later
     double end_ = 0.0;          // s: where the last frame measured ends
 };
 

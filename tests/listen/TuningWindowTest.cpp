@@ -56,7 +56,7 @@ TEST(TuningWindow, FollowsANewSectionWithinTenSeconds)
     struct Case {
         double from, to; // Hz
     };
-    for (const Case c : {Case{440.0, 445.0}, Case{440.0, 438.0}, Case{432.0, 440.0}}) {
+    for (const Case c : {Case{440.0, 445.0}, Case{440.0, 438.0}, Case{432.0, 440.0}, Case{440.0, 441.5}, Case{440.0, 439.0}}) {
         listen::TuningWindow window(kRate);
         double fed = 0.0;
         feed(window, selvane::testing::pianoPiece(c.from, 30.0), fed, [](double, const TuningEstimate &) {});
