@@ -89,6 +89,27 @@ TEST_P(PassesThrough, ComesOutOfTheRealOutputAt432)
     }
 }
 
+// Eight channels at 192 kHz would take the shift more than a core: it works
+// in stereo at 48 kHz, says so, and the sound still comes out retuned.
+TEST(WideOutput, IsListenedToInStereoAt48kHz)
+{
+    ListenServer server({}, "rate=192000 channels=8");
+    ASSERT_TRUE(server.running()) << server.error();
+    listen::ListenOptions options;
+    options.fixedSourceA4 = 440.0;
+    listen::ListenSession session(options);
+    ASSERT_EQ(session.start(), "");
+    EXPECT_EQ(session.status().formatNote,
+              "the output has 8 channels at 192000 Hz; listening in stereo at 48000 Hz");
+    StreamPlayer player(listen::kVirtualSinkName, sine(440.0, 1.0));
+    StreamRecorder recorder("out.monitor");
+    ASSERT_TRUE(recorder.waitFor(4.0, std::chrono::seconds(30))) << recorder.error();
+    const std::vector<int16_t> heard = recorder.latest(2.0);
+    EXPECT_NEAR(centsFrom(432.0, sineFrequency(heard, kRate)), 0.0, 0.5);
+    session.stop();
+    EXPECT_EQ(server.sinks(), std::vector<std::string>{"out"});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tunings, PassesThrough,
     ::testing::Values(PassCase{"Sine440Measured", false, 440.0, std::nullopt, 1.0},
