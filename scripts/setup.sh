@@ -20,8 +20,9 @@ run_packages=(
   libcli11-dev nlohmann-json3-dev
   # retuning (pitch shift with the tempo kept; MP3 encoding comes with libavcodec)
   librubberband-dev
-  # live retuning: real-time priority from RealtimeKit over D-Bus
-  libdbus-1-dev
+  # live retuning: the real-time shift, and real-time priority from
+  # RealtimeKit over D-Bus
+  libsoundtouch-dev libdbus-1-dev
 )
 test_packages=(
   # ccache: scripts/test.sh uses it to cut rebuilds; clang: the fuzz target

@@ -103,9 +103,15 @@ TEST(WideOutput, IsListenedToInStereoAt48kHz)
               "the output has 8 channels at 192000 Hz; listening in stereo at 48000 Hz");
     StreamPlayer player(listen::kVirtualSinkName, sine(440.0, 1.0));
     StreamRecorder recorder("out.monitor");
-    ASSERT_TRUE(recorder.waitFor(4.0, std::chrono::seconds(30))) << recorder.error();
+    // Heard (the 7.1 output's mono mix holds the stereo a quarter as loud),
+    // then two seconds more measured.
+    for (int waited = 0; waited < 20000 && rms(recorder.latest(0.5)) < 500.0; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GE(rms(recorder.latest(0.5)), 500.0) << recorder.error() << player.error();
+    ASSERT_TRUE(recorder.waitFor(recorder.received() / kRate + 2.0, std::chrono::seconds(30)));
     const std::vector<int16_t> heard = recorder.latest(2.0);
-    EXPECT_NEAR(centsFrom(432.0, sineFrequency(heard, kRate)), 0.0, 0.5);
+    EXPECT_NEAR(centsFrom(432.0, sineFrequency(heard, kRate)), 0.0, 0.5)
+        << "level " << rms(heard) << ", " << session.status().underruns << " dropouts";
     session.stop();
     EXPECT_EQ(server.sinks(), std::vector<std::string>{"out"});
 }
