@@ -29,6 +29,8 @@ test_packages=(
   ccache clang libclang-rt-14-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # live retuning's CPU against Rubber Band's LADSPA sinks (bench/listen/listen-cpu.sh)
+  rubberband-ladspa bc
   pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth file
   # driving the real window under Xvfb by hand
   xdotool
