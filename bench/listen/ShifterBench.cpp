@@ -4,7 +4,9 @@
 // and output (an estimator can be fooled by smearing; partials cannot).
 // Counters: cpu_percent (of one core, in real time), cents_off (weighted
 // median deviation of the output's partials from input × ratio), partials
-// (matched).
+// (matched). SELVANE_LISTEN_MUSIC names raw stereo 44.1 kHz float music to
+// use instead of the synthetic (ffmpeg -i song.ogg -t 20 -ac 2 -ar 44100
+// -f f32le song.f32).
 
 #include "MusicSignals.h"
 #include "SpectrumTransform.h"
@@ -21,6 +23,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -166,6 +170,13 @@ double centsOff(const std::vector<float> &input, const std::vector<float> &outpu
 
 std::vector<float> music()
 {
+    if (const char *file = std::getenv("SELVANE_LISTEN_MUSIC")) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<float> stereo(20 * kRate * kChannels);
+        in.read(reinterpret_cast<char *>(stereo.data()), static_cast<std::streamsize>(stereo.size() * sizeof(float)));
+        stereo.resize(static_cast<size_t>(in.gcount()) / sizeof(float));
+        return stereo;
+    }
     // Sustained chords and the piano with drums, a channel each.
     const auto chords = selvane::testing::chordPiece(440.0, 20.0);
     const auto piano = selvane::testing::pianoWithDrums(440.0, 20.0);
