@@ -55,9 +55,9 @@ AudioPath::AudioPath(ServerConnection &connection, const pa_sample_spec &sampleF
 {
     const size_t channelCount = format_.sampleFormat.channels;
     output_.reserve(static_cast<size_t>(PitchShifter::kMostFrames) * 4 * channelCount);
-    silence_.assign(
-        static_cast<size_t>(WakeupJitter::kLargestCushion * format_.sampleFormat.rate) * channelCount,
-        0.0f);
+    silence_.assign(static_cast<size_t>(WakeupJitter::kLargestCushion * format_.sampleFormat.rate) *
+                        channelCount,
+                    0.0f);
     shiftCents_ = stage_.currentCents();
 }
 
@@ -248,9 +248,10 @@ void AudioPath::write()
                             static_cast<size_t>(plan.cushionFrames) * channels * sizeof(float),
                             nullptr, 0, PA_SEEK_RELATIVE);
         if (plan.dropFrames < frames)
-            pa_stream_write(playback_, output_.data() + static_cast<size_t>(plan.dropFrames) * channels,
-                            static_cast<size_t>(frames - plan.dropFrames) * channels * sizeof(float),
-                            nullptr, 0, PA_SEEK_RELATIVE);
+            pa_stream_write(
+                playback_, output_.data() + static_cast<size_t>(plan.dropFrames) * channels,
+                static_cast<size_t>(frames - plan.dropFrames) * channels * sizeof(float), nullptr,
+                0, PA_SEEK_RELATIVE);
     }
     output_.clear();
 }

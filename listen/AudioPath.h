@@ -23,10 +23,10 @@ namespace selvane::listen {
 struct AudioPathStatus {
     DropoutCounts dropouts;
     DropoutCause lastDropout = DropoutCause::None;
-    double load = 0.0;          // the shift's time over the audio's, lately
+    double load = 0.0;             // the shift's time over the audio's, lately
     double wakeupGapSeconds = 0.0; // the longest gap between arrivals of audio, lately
-    RealtimeResult realTime;    // how the audio thread's priority was raised, once it ran
-    std::string formatNote;     // how the output's format was reduced, if it was
+    RealtimeResult realTime;       // how the audio thread's priority was raised, once it ran
+    std::string formatNote;        // how the output's format was reduced, if it was
 };
 
 // The live road of the audio: recorded from the virtual output's monitor in

@@ -17,7 +17,8 @@ PathFormat pathFormatFor(const pa_sample_spec &sampleFormat, const pa_channel_ma
     if (tooFast)
         format.sampleFormat.rate = kReducedPathRate;
     const std::string count = std::to_string(sampleFormat.channels);
-    format.note = "the output has " + count + (sampleFormat.channels == 1 ? " channel" : " channels") + " at " +
+    format.note = "the output has " + count +
+                  (sampleFormat.channels == 1 ? " channel" : " channels") + " at " +
                   std::to_string(sampleFormat.rate) + " Hz; listening in " +
                   (format.sampleFormat.channels == 1 ? "mono" : "stereo") + " at " +
                   std::to_string(format.sampleFormat.rate) + " Hz";

@@ -20,10 +20,7 @@ void PitchShifter::setPitchRatio(double ratio) { touch_->setPitch(ratio); }
 // A longer output is a slower tempo.
 void PitchShifter::setTimeRatio(double ratio) { touch_->setTempo(1.0 / ratio); }
 
-int PitchShifter::latencyFrames() const
-{
-    return touch_->getSetting(SETTING_INITIAL_LATENCY);
-}
+int PitchShifter::latencyFrames() const { return touch_->getSetting(SETTING_INITIAL_LATENCY); }
 
 void PitchShifter::process(const float *input, int frames, std::vector<float> &output)
 {

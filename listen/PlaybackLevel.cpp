@@ -51,10 +51,10 @@ void PlaybackLevel::check(std::optional<double> level)
     const double drift = *level - target_;
     if (framesToDrop_ > 0 || drift > kLargestBacklog)
         framesToDrop_ = std::max<int64_t>(0, std::llround(drift * rate_));
-    correction_ = std::abs(drift) < kTolerance
-                      ? 0.0
-                      : std::clamp(-drift * kCorrectionPerSecond, -kLargestCorrection,
-                                   kLargestCorrection);
+    correction_ =
+        std::abs(drift) < kTolerance
+            ? 0.0
+            : std::clamp(-drift * kCorrectionPerSecond, -kLargestCorrection, kLargestCorrection);
     if (*level < kLowestLevel)
         correction_ = std::max(correction_, 0.0);
 }

@@ -21,9 +21,9 @@ namespace selvane::listen {
 // logic; one thread (the audio thread).
 class PlaybackLevel {
 public:
-    static constexpr double kCheckSeconds = 0.5;    // of input between level checks
-    static constexpr int kSettlingChecks = 3;       // readings that find the level to keep
-    static constexpr double kTolerance = 0.010;     // s of drift left alone
+    static constexpr double kCheckSeconds = 0.5;        // of input between level checks
+    static constexpr int kSettlingChecks = 3;           // readings that find the level to keep
+    static constexpr double kTolerance = 0.010;         // s of drift left alone
     static constexpr double kCorrectionPerSecond = 0.2; // time ratio change per second of drift
     static constexpr double kLargestCorrection = 0.002;
     static constexpr double kLargestBacklog = 0.100; // s over the level kept

@@ -27,8 +27,8 @@ struct BusError {
 // A property of RealtimeKit's as a 64-bit integer, or `fallback`.
 int64_t property(DBusConnection *bus, const char *name, int64_t fallback)
 {
-    DBusMessage *call = dbus_message_new_method_call(kService, kObject,
-                                                     "org.freedesktop.DBus.Properties", "Get");
+    DBusMessage *call =
+        dbus_message_new_method_call(kService, kObject, "org.freedesktop.DBus.Properties", "Get");
     if (!call)
         return fallback;
     const char *interface = kService;
@@ -70,13 +70,14 @@ std::string askRealtimeKit(pid_t thread, int priority)
     // RealtimeKit grants only to a process whose real-time threads cannot
     // hog a core: their CPU time without blocking is bounded.
     const int64_t mostMicroseconds = property(bus, "RTTimeUSecMax", 200000);
-    const rlimit limit{static_cast<rlim_t>(mostMicroseconds), static_cast<rlim_t>(mostMicroseconds)};
+    const rlimit limit{static_cast<rlim_t>(mostMicroseconds),
+                       static_cast<rlim_t>(mostMicroseconds)};
     setrlimit(RLIMIT_RTTIME, &limit);
     const uint32_t granted = static_cast<uint32_t>(
         std::clamp<int64_t>(property(bus, "MaxRealtimePriority", priority), 1, priority));
     std::string why;
-    DBusMessage *call = dbus_message_new_method_call(kService, kObject, kService,
-                                                     "MakeThreadRealtime");
+    DBusMessage *call =
+        dbus_message_new_method_call(kService, kObject, kService, "MakeThreadRealtime");
     const uint64_t threadId = static_cast<uint64_t>(thread);
     if (!call || !dbus_message_append_args(call, DBUS_TYPE_UINT64, &threadId, DBUS_TYPE_UINT32,
                                            &granted, DBUS_TYPE_INVALID)) {

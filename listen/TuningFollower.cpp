@@ -10,8 +10,7 @@ double centsBetween(double fromHz, double toHz) { return 1200.0 * std::log2(toHz
 TuningFollower::TuningFollower(double targetA4, std::optional<double> fixedSourceA4)
     : targetA4_(targetA4), sourceA4_(fixedSourceA4.value_or(kAssumedA4)),
       fixed_(fixedSourceA4.has_value())
-{
-}
+{}
 
 bool TuningFollower::update(const TuningEstimate &estimate)
 {

@@ -15,7 +15,7 @@ constexpr double kLargestUncertaintyCents = 2.0;
 // one's) is followed however little it moves: a section's first firm
 // estimate is its vaguest, and the shift converges on the best.
 constexpr double kBetterKnown = 0.75;
-constexpr double kGlideSeconds = 2.0;   // a change of shift takes this long
+constexpr double kGlideSeconds = 2.0; // a change of shift takes this long
 
 // Which tuning the audio is taken to have, and so the shift that brings it
 // to the target: a fixed one, or the measured one. A measured tuning is

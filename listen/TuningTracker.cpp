@@ -9,7 +9,7 @@
 namespace selvane::listen {
 namespace {
 
-constexpr double kRingSeconds = 4.0;              // audio the tuning thread may fall behind
+constexpr double kRingSeconds = 4.0; // audio the tuning thread may fall behind
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
 int16_t toSample(float value)

@@ -17,7 +17,9 @@ bool firm(const TuningEstimate &estimate)
 
 } // namespace
 
-TuningWindow::TuningWindow(double rate) : rate_(rate), magnitudes_(std::make_unique<SpectrumCells>()) {}
+TuningWindow::TuningWindow(double rate)
+    : rate_(rate), magnitudes_(std::make_unique<SpectrumCells>())
+{}
 
 bool TuningWindow::add(const std::vector<int16_t> &samples)
 {

@@ -55,7 +55,8 @@ Shifter rubberBand(RubberBandStretcher::Options options, double timeRatio, doubl
     stretcher->setTimeRatio(timeRatio);
     stretcher->setPitchScale(pitchScale);
     stretcher->setMaxProcessSize(8192);
-    auto planes = std::make_shared<std::vector<std::vector<float>>>(kChannels, std::vector<float>(8192));
+    auto planes =
+        std::make_shared<std::vector<std::vector<float>>>(kChannels, std::vector<float>(8192));
     return [stretcher, planes](const float *in, int frames, std::vector<float> &out) {
         float *pointers[kChannels] = {(*planes)[0].data(), (*planes)[1].data()};
         for (int i = 0; i < frames; ++i)
@@ -120,11 +121,12 @@ std::vector<Peak> steadyPartials(const std::vector<float> &stereo)
 {
     std::vector<int16_t> mono(stereo.size() / kChannels);
     for (size_t i = 0; i < mono.size(); ++i)
-        mono[i] = static_cast<int16_t>(
-            std::lround(std::clamp((stereo[2 * i] + stereo[2 * i + 1]) * 0.5f, -1.0f, 1.0f) * 32767));
+        mono[i] = static_cast<int16_t>(std::lround(
+            std::clamp((stereo[2 * i] + stereo[2 * i + 1]) * 0.5f, -1.0f, 1.0f) * 32767));
     selvane::SpectrumTransform transform;
     std::vector<float> cells(selvane::kMagnitudeCells + 1), sum(selvane::kMagnitudeCells + 1, 0.0f);
-    for (size_t at = 0; at + selvane::kTransformSamples <= mono.size(); at += selvane::kTransformSamples / 4) {
+    for (size_t at = 0; at + selvane::kTransformSamples <= mono.size();
+         at += selvane::kTransformSamples / 4) {
         transform.compute(mono.data() + at, cells.data());
         for (size_t k = 0; k < sum.size(); ++k)
             sum[k] += cells[k];
@@ -150,10 +152,12 @@ double centsOff(const std::vector<float> &input, const std::vector<float> &outpu
         const double expected = p.hz * kRatio;
         const Peak *best = nullptr;
         for (const Peak &q : out)
-            if (std::abs(1200 * std::log2(q.hz / expected)) < 20 && (!best || q.magnitude > best->magnitude))
+            if (std::abs(1200 * std::log2(q.hz / expected)) < 20 &&
+                (!best || q.magnitude > best->magnitude))
                 best = &q;
         if (best && p.hz > 100)
-            deviations.emplace_back(1200 * std::log2(best->hz / expected), std::min(p.magnitude, best->magnitude));
+            deviations.emplace_back(1200 * std::log2(best->hz / expected),
+                                    std::min(p.magnitude, best->magnitude));
     }
     matched = static_cast<int>(deviations.size());
     if (deviations.empty())
@@ -173,7 +177,8 @@ std::vector<float> music()
     if (const char *file = std::getenv("SELVANE_LISTEN_MUSIC")) {
         std::ifstream in(file, std::ios::binary);
         std::vector<float> stereo(20 * kRate * kChannels);
-        in.read(reinterpret_cast<char *>(stereo.data()), static_cast<std::streamsize>(stereo.size() * sizeof(float)));
+        in.read(reinterpret_cast<char *>(stereo.data()),
+                static_cast<std::streamsize>(stereo.size() * sizeof(float)));
         stereo.resize(static_cast<size_t>(in.gcount()) / sizeof(float));
         return stereo;
     }
@@ -197,7 +202,9 @@ void measure(benchmark::State &state, const std::function<Shifter()> &make)
         output.reserve(input.size() + 65536);
         const double start = threadCpuSeconds();
         for (size_t at = 0; at < input.size(); at += kBlock * kChannels)
-            shift(input.data() + at, static_cast<int>(std::min<size_t>(kBlock, (input.size() - at) / kChannels)), output);
+            shift(input.data() + at,
+                  static_cast<int>(std::min<size_t>(kBlock, (input.size() - at) / kChannels)),
+                  output);
         const double cpu = threadCpuSeconds() - start;
         int matched = 0;
         state.counters["cpu_percent"] = 100.0 * cpu / (input.size() / kChannels / double{kRate});
@@ -210,21 +217,36 @@ using O = RubberBandStretcher;
 
 } // namespace
 
-BENCHMARK_CAPTURE(measure, R3_full_window, [] {
-    return rubberBand(O::OptionEngineFiner | O::OptionPitchHighConsistency, 1.0, kRatio);
-})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(measure, R3_short_window, [] {
-    return rubberBand(O::OptionEngineFiner | O::OptionWindowShort | O::OptionPitchHighConsistency, 1.0, kRatio);
-})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(measure, R2, [] {
-    return rubberBand(O::OptionEngineFaster | O::OptionPitchHighConsistency, 1.0, kRatio);
-})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(measure, R2_swresample_and_time_stretch, [] {
-    return resampleAndStretch(O::OptionEngineFaster);
-})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(measure, R3_short_swresample_and_time_stretch, [] {
-    return resampleAndStretch(O::OptionEngineFiner | O::OptionWindowShort);
-})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measure, R3_full_window,
+                  [] {
+                      return rubberBand(O::OptionEngineFiner | O::OptionPitchHighConsistency, 1.0,
+                                        kRatio);
+                  })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measure, R3_short_window,
+                  [] {
+                      return rubberBand(O::OptionEngineFiner | O::OptionWindowShort |
+                                            O::OptionPitchHighConsistency,
+                                        1.0, kRatio);
+                  })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measure, R2,
+                  [] {
+                      return rubberBand(O::OptionEngineFaster | O::OptionPitchHighConsistency, 1.0,
+                                        kRatio);
+                  })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measure, R2_swresample_and_time_stretch,
+                  [] { return resampleAndStretch(O::OptionEngineFaster); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(measure, R3_short_swresample_and_time_stretch,
+                  [] { return resampleAndStretch(O::OptionEngineFiner | O::OptionWindowShort); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(measure, SoundTouch, [] { return soundTouch(); })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -31,8 +31,7 @@ std::vector<double> risingCrossings(std::span<const int16_t> samples)
 
 StreamPlayer::StreamPlayer(std::string sink, std::vector<int16_t> samples, uint32_t rate)
     : sink_(std::move(sink)), rate_(rate), samples_(std::move(samples)), thread_([this] { run(); })
-{
-}
+{}
 
 StreamPlayer::~StreamPlayer() { stop(); }
 
@@ -83,8 +82,7 @@ void StreamPlayer::run()
 
 StreamRecorder::StreamRecorder(std::string source, uint32_t rate)
     : source_(std::move(source)), rate_(rate), thread_([this] { run(); })
-{
-}
+{}
 
 StreamRecorder::~StreamRecorder() { stop(); }
 
@@ -101,8 +99,9 @@ void StreamRecorder::run()
     pa_buffer_attr attributes{static_cast<uint32_t>(-1), 0, 0, 0,
                               static_cast<uint32_t>(kBlockFrames * sizeof(int16_t))};
     int error = 0;
-    pa_simple *stream = pa_simple_new(nullptr, "listen-test", PA_STREAM_RECORD, source_.c_str(),
-                                      "test recording", &sampleFormat, nullptr, &attributes, &error);
+    pa_simple *stream =
+        pa_simple_new(nullptr, "listen-test", PA_STREAM_RECORD, source_.c_str(), "test recording",
+                      &sampleFormat, nullptr, &attributes, &error);
     if (!stream) {
         std::lock_guard lock(mutex_);
         error_ = pa_strerror(error);

@@ -5,8 +5,8 @@
 #include "ListenServer.h"
 
 #include "ListenSession.h"
-#include "TuningFollower.h"
 #include "MusicSignals.h"
+#include "TuningFollower.h"
 #include "VirtualOutput.h"
 
 #include <gtest/gtest.h>

@@ -27,7 +27,8 @@ using namespace selvane::listentest;
 namespace {
 
 constexpr double kRate = 44100.0;
-constexpr double kSound = 3000.0; // RMS of 16-bit samples: the 12,000-amplitude sine, shifted, with gaps
+constexpr double kSound =
+    3000.0; // RMS of 16-bit samples: the 12,000-amplitude sine, shifted, with gaps
 constexpr auto kLimit = std::chrono::seconds(20);
 
 bool eventually(const std::function<bool()> &condition)
@@ -104,7 +105,8 @@ TEST_P(Stalls, SoundComesBackAfterEachAndStays)
         const size_t back = out.received();
         // Silent for good was the fault: it stays.
         ASSERT_TRUE(eventually([&] { return out.received() >= back + 3 * kRate; }));
-        EXPECT_GE(rms(out.latest(0.5)), kSound) << "silent again after a stall of " << seconds << " s" << input();
+        EXPECT_GE(rms(out.latest(0.5)), kSound)
+            << "silent again after a stall of " << seconds << " s" << input();
     }
     // It did not only make sound: the sound is the shifted sine.
     EXPECT_NEAR(centsFrom(432.0, sineFrequency(out.latest(1.0), kRate)), 0.0, 1.0);
@@ -116,8 +118,9 @@ TEST_P(Stalls, SoundComesBackAfterEachAndStays)
 
 INSTANTIATE_TEST_SUITE_P(
     OfEither, Stalls,
-    ::testing::Values(StallCase{"Program", Stalled::Program, {0.12, 0.3, 0.5, 0.12, 0.3, 0.5, 1.0, 3.0, 10.0}},
-                      StallCase{"Server", Stalled::Server, {0.12, 0.5, 1.0, 3.0, 10.0}}),
+    ::testing::Values(
+        StallCase{"Program", Stalled::Program, {0.12, 0.3, 0.5, 0.12, 0.3, 0.5, 1.0, 3.0, 10.0}},
+        StallCase{"Server", Stalled::Server, {0.12, 0.5, 1.0, 3.0, 10.0}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,8 +2,8 @@
 // clock: the output's clock may run faster or slower than the input's, the
 // server may not have told the level yet, and stalls empty the buffer.
 
-#include "InputBudget.h"
 #include "PlaybackLevel.h"
+#include "InputBudget.h"
 #include "WakeupJitter.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using namespace selvane::listen;
 namespace {
 
 constexpr double kRate = 44100.0;
-constexpr int kFragment = 441;            // 10 ms of input per wake-up
+constexpr int kFragment = 441; // 10 ms of input per wake-up
 constexpr double kCushion = WakeupJitter::kSmallestCushion;
 
 // The playback stream as the server keeps it: written by the path, drained
@@ -26,8 +26,8 @@ constexpr double kCushion = WakeupJitter::kSmallestCushion;
 struct SimulatedPlayback {
     double outputClock = 1.0; // output frames played per input frame
     PlaybackLevel level{kRate};
-    double buffered = 0.0;    // frames
-    double unwritten = 0.0;   // the fraction of a frame the time ratio leaves
+    double buffered = 0.0;  // frames
+    double unwritten = 0.0; // the fraction of a frame the time ratio leaves
     int timesDry = 0;
     int checksUntold = 0;     // the first checks find no level yet
     double lastWritten = 0.0; // frames of output written at the last wake-up

@@ -39,8 +39,9 @@ std::vector<int16_t> shifted(const std::vector<int16_t> &input, double startCent
         in[i] = input[i] / 32768.0f;
     std::vector<float> out;
     for (size_t done = 0; done < in.size(); done += kFragment)
-        stage.process(in.data() + done, static_cast<int>(std::min<size_t>(kFragment, in.size() - done)),
-                      targetCents, out);
+        stage.process(in.data() + done,
+                      static_cast<int>(std::min<size_t>(kFragment, in.size() - done)), targetCents,
+                      out);
     std::vector<int16_t> samples(out.size());
     for (size_t i = 0; i < out.size(); ++i)
         samples[i] = static_cast<int16_t>(std::lround(std::clamp(out[i], -1.0f, 1.0f) * 32767.0f));
@@ -73,7 +74,8 @@ TEST(ShiftStage, APieceAt438_5LandsOn432)
     const TuningEstimate before = measureTuning(input, kRate);
     const TuningEstimate tuning = measureTuning(after(out, 1.0), kRate);
     ASSERT_TRUE(before.reliable && tuning.reliable);
-    EXPECT_NEAR(centsFrom(before.a4Hz, tuning.a4Hz), shift, 0.5) << before.a4Hz << " " << tuning.a4Hz;
+    EXPECT_NEAR(centsFrom(before.a4Hz, tuning.a4Hz), shift, 0.5)
+        << before.a4Hz << " " << tuning.a4Hz;
 }
 
 TEST(ShiftStage, GlidesToANewShiftInTwoSeconds)

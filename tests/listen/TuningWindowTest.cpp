@@ -41,10 +41,11 @@ TEST(TuningWindow, SlidesOverTheLastTwentySeconds)
     listen::TuningWindow window(kRate);
     double fed = 0.0, held = 0.0;
     TuningEstimate last;
-    feed(window, selvane::testing::pianoPiece(440.0, 90.0), fed, [&](double, const TuningEstimate &e) {
-        held = std::max(held, window.secondsHeld());
-        last = e;
-    });
+    feed(window, selvane::testing::pianoPiece(440.0, 90.0), fed,
+         [&](double, const TuningEstimate &e) {
+             held = std::max(held, window.secondsHeld());
+             last = e;
+         });
     EXPECT_LE(held, listen::TuningWindow::kWindowSeconds + 1.0);
     EXPECT_GE(held, listen::TuningWindow::kWindowSeconds - 1.0);
     ASSERT_TRUE(followable(last));
@@ -56,10 +57,12 @@ TEST(TuningWindow, FollowsANewSectionWithinTenSeconds)
     struct Case {
         double from, to; // Hz
     };
-    for (const Case c : {Case{440.0, 445.0}, Case{440.0, 438.0}, Case{432.0, 440.0}, Case{440.0, 441.5}, Case{440.0, 439.0}}) {
+    for (const Case c : {Case{440.0, 445.0}, Case{440.0, 438.0}, Case{432.0, 440.0},
+                         Case{440.0, 441.5}, Case{440.0, 439.0}}) {
         listen::TuningWindow window(kRate);
         double fed = 0.0;
-        feed(window, selvane::testing::pianoPiece(c.from, 30.0), fed, [](double, const TuningEstimate &) {});
+        feed(window, selvane::testing::pianoPiece(c.from, 30.0), fed,
+             [](double, const TuningEstimate &) {});
         std::optional<double> followedAfter;
         bool wrongWay = false;
         const double change = fed;
