@@ -223,6 +223,9 @@ void AudioPath::read(pa_stream *stream)
     }
     if (skipped)
         countDropout(dropoutCause(lastGap_, WakeupJitter::kStallSeconds, load_.load()));
+    if (dryCause_ != DropoutCause::None && now - ranDryAt_ < kOneDropoutSeconds)
+        countDropout(dryCause_);
+    dryCause_ = DropoutCause::None;
     write();
 }
 
@@ -292,7 +295,9 @@ void AudioPath::onPlaybackState(pa_stream *stream, void *self)
     path->connection_.wake();
 }
 
-// The playback ran dry: the next output starts with a cushion again.
+// The playback ran dry: the next output starts with a cushion again. It is
+// a dropout when audio comes on at once; when none comes, the players have
+// stopped (a sound server may suspend an idle output and its monitor).
 void AudioPath::onUnderflow(pa_stream *, void *self)
 {
     auto *path = static_cast<AudioPath *>(self);
@@ -301,7 +306,8 @@ void AudioPath::onUnderflow(pa_stream *, void *self)
     const double now = steadySeconds();
     const bool afterStall = now - path->lastStallAt_ < kOneDropoutSeconds;
     const double gap = std::max(afterStall ? path->lastGap_ : 0.0, now - path->lastWakeAt_);
-    path->countDropout(dropoutCause(gap, WakeupJitter::kStallSeconds, path->load_.load()));
+    path->dryCause_ = dropoutCause(gap, WakeupJitter::kStallSeconds, path->load_.load());
+    path->ranDryAt_ = now;
 }
 
 } // namespace selvane::listen

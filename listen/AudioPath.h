@@ -95,6 +95,8 @@ private:
     double lastWakeAt_ = 0.0;    // s, steady clock
     double lastStallAt_ = -1e9;
     double lastDropoutAt_ = -1e9;
+    DropoutCause dryCause_ = DropoutCause::None; // of the last dry run, until audio comes
+    double ranDryAt_ = 0.0;
 
     std::atomic<bool> stopping_{false};
     std::atomic<bool> recordingLost_{false};
