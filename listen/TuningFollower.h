@@ -1,13 +1,14 @@
 #pragma once
 
+#include "MeasurementFigures.h"
 #include "TuningEstimate.h"
 
 #include <optional>
 
 namespace selvane::listen {
 
-constexpr double kAssumedA4 = 440.0;    // Hz, until the first reliable estimate
-constexpr double kSmallestChange = 1.0; // cents: smaller changes are ignored
+constexpr double kAssumedA4 = kConcertA4; // Hz, until the first reliable estimate
+constexpr double kSmallestChange = 1.0;   // cents: smaller changes are ignored
 // cents either side: a vaguer estimate is not followed (the first seconds
 // of a piece can read several hertz off)
 constexpr double kLargestUncertaintyCents = 2.0;
