@@ -25,7 +25,8 @@ AnalysisOutcome analyseBytes(ByteSource &bytes, const std::string &nameHint,
                              const AnalysisOptions &options, SpectrumTransform &transform,
                              const ProgressReport &report = {});
 
-// The same for a file on disk, opened read-only.
+// The same for a file on disk, opened read-only, or standard input ("-",
+// /dev/stdin).
 AnalysisOutcome analyseFile(const std::filesystem::path &path, const AnalysisOptions &options,
                             SpectrumTransform &transform, const ProgressReport &report = {});
 

@@ -2,6 +2,8 @@
 
 #include "ArgumentParsing.h"
 
+#include "ByteSource.h"
+
 #include <regex>
 #include <string>
 
@@ -101,6 +103,12 @@ std::variant<RetuneOptions, int> parseRetuneCommandLine(int argc, const char *co
     if (auto status = parseArguments(app, argc, argv, kHelp, [&] {
             if (paths.empty())
                 throw CLI::ValidationError("no files or folders given");
+            // A retuning reads its input twice, to measure and to write.
+            for (const std::string &path : paths)
+                if (analysis::isStandardInput(path))
+                    throw CLI::ValidationError("standard input (" + path +
+                                               ") cannot be retuned: it is read twice; save "
+                                               "it to a file first");
             if (outputOption->count() > 0)
                 checkOutputName("-o", outputFile);
             if (folderOption->count() > 0) {

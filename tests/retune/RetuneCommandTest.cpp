@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"OutputFolderIsAFile", {"--out-dir", "IN", "OTHER"}},
                     UsageCase{"NoJobs", {"--jobs", "0", "IN"}},
                     UsageCase{"UnknownOption", {"--speed", "IN"}, "--speed"},
-                    UsageCase{"UnknownOptionWithoutPaths", {"--bogus"}, "--bogus"}),
+                    UsageCase{"UnknownOptionWithoutPaths", {"--bogus"}, "--bogus"},
+                    UsageCase{"StandardInput", {"-o", "x.wav", "-"}, "standard input"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RetuneCommand, JsonLinesForResultsAndFailures)
