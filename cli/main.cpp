@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     // Standard input holds one stream: one input, or the list of paths.
     const auto readsStandardInput = static_cast<size_t>(
         std::count_if(options.paths.begin(), options.paths.end(), analysis::isStandardInput) +
-        (options.filesFrom == "-" ? 1 : 0));
+        (options.filesFrom && analysis::isStandardInput(*options.filesFrom) ? 1 : 0));
     if (readsStandardInput > 1) {
         std::cerr << "selvane-analyze: standard input is named more than once; it holds one "
                      "stream\n";
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     analysis::InputSet read;
     for (const analysis::InputFile &input : inputs)
         read.add(input.path);
-    if (options.filesFrom && *options.filesFrom != "-")
+    if (options.filesFrom && !analysis::isStandardInput(*options.filesFrom))
         read.add(*options.filesFrom);
     if (const auto *input = read.inputAtDescriptor(STDOUT_FILENO)) {
         std::cerr << "selvane-analyze: standard output is " << analysis::printablePath(*input)

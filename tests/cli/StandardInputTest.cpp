@@ -79,6 +79,7 @@ TEST_F(StandardInput, IsNamedOnceAtMost)
     const std::string piece = (folder / "piece.wav").string();
     for (const std::vector<std::string> &arguments :
          {std::vector<std::string>{"-", "-"}, {"-", "/dev/stdin"}, {"--files-from", "-", "-"},
+          {"--files-from", "/dev/stdin", "-"},
           {piece, "-", piece, "-"}}) {
         std::vector<std::string> argv = {SELVANE_ANALYZE};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
