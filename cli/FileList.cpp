@@ -39,9 +39,17 @@ std::vector<std::filesystem::path> readFileList(std::istream &in, bool nulSepara
                                                 std::string *error)
 {
     std::vector<std::filesystem::path> paths;
+    // A run of empty entries longer than a path is no list either
+    // (/dev/zero read with -0), and would otherwise be read forever.
+    size_t emptyInARow = 0;
     for (std::string entry; readEntry(in, nulSeparated ? '\0' : '\n', entry, error);) {
-        if (!entry.empty())
+        if (!entry.empty()) {
             paths.emplace_back(entry);
+            emptyInARow = 0;
+        } else if (++emptyInARow >= PATH_MAX) {
+            *error = "more than " + std::to_string(PATH_MAX - 1) + " empty entries in a row";
+            break;
+        }
     }
     if (!error->empty())
         return {};

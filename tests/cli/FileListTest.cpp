@@ -50,6 +50,8 @@ TEST(FileList, AnEntryLongerThanAPathOrANulInALineIsRefused)
         {"a.wav\n" + longest + "a\nb.wav\n", false, "longer than a path can be"},
         {longest + "a" + std::string(1, '\0'), true, "longer than a path can be"},
         {std::string("a.wav\0b.wav\n", 12), false, "a NUL character"},
+        {"a.wav" + std::string(PATH_MAX + 1, '\0'), true, "empty entries in a row"},
+        {"a.wav" + std::string(PATH_MAX + 1, '\n'), false, "empty entries in a row"},
     };
     for (const Case &c : refused) {
         std::istringstream in(c.text);

@@ -172,9 +172,12 @@ TEST(TimelineFile, WrittenWholeUnderATemporaryName)
 // path, with the memory of one path.
 TEST(FilesFrom, AnEndlessEntryFailsFastWithBoundedMemory)
 {
-    for (const char *source : {"/dev/zero", "/dev/urandom"}) {
-        const auto run = ta::runProgram({SELVANE_ANALYZE, "--files-from", source});
-        EXPECT_EQ(run.status, 2) << source;
+    for (const std::vector<std::string> &list :
+         {std::vector<std::string>{"/dev/zero"}, {"/dev/zero", "-0"}, {"/dev/urandom"}}) {
+        std::vector<std::string> argv = {SELVANE_ANALYZE, "--files-from"};
+        argv.insert(argv.end(), list.begin(), list.end());
+        const auto run = ta::runProgram(argv);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(list);
         EXPECT_EQ(run.err.rfind("selvane-analyze: --files-from ", 0), 0u) << run.err;
     }
     rusage children{};
