@@ -8,6 +8,8 @@
 #include "MusicSignals.h"
 #include "TestAudio.h"
 
+#include "MeasurementFigures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,18 +22,18 @@ namespace ta = selvane::testaudio;
 
 TEST(OverlappingTransforms, WhereTheTransformsCutTheAudioDoesNotMoveTheEstimate)
 {
-    constexpr int kEighthOfATransform = 4096; // samples
+    constexpr int kEighthOfATransform = kTransformSamples / 8; // samples
     ta::TempFolder folder;
     for (const auto &[name, samples] :
          {std::pair{"piano", selvane::testing::pianoPiece(440.0, 12.0)},
           std::pair{"vibrato", selvane::testing::vibratoMelody(440.0, 12.0)}}) {
         SCOPED_TRACE(name);
-        ta::writeWav(folder / "piece.wav", samples, 44100, 1);
+        ta::writeWav(folder / "piece.wav", samples, static_cast<int>(kRecordRate), 1);
         double lowest = 1e9, highest = -1e9;
         for (int eighths = 0; eighths < 8; ++eighths) {
             AnalysisOptions options;
             // A hair more than the whole samples, so that none is lost to rounding.
-            options.offsetSeconds = eighths * kEighthOfATransform / 44100.0 + 1e-9;
+            options.offsetSeconds = eighths * kEighthOfATransform / double{kRecordRate} + 1e-9;
             const AnalysisOutcome outcome = testing::analyse(folder / "piece.wav", options);
             ASSERT_TRUE(std::holds_alternative<Analysis>(outcome));
             const TuningEstimate &tuning = std::get<Analysis>(outcome).tuning;
