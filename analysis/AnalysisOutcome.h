@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace selvane::analysis {
 
@@ -47,6 +48,10 @@ struct Analysis {
     TuningEstimate tuning;       // finer than the reference, with its confidence
     TuningDetails tuningDetails; // the pitches' deviations and the timeline; overall == tuning
     SourceInfo source;
+    // What the analysis had to leave out, for the user, one line each: a
+    // damaged end ("decoding fails at 134.98 s (...); the last 0.02 s are
+    // left out").
+    std::vector<std::string> notes;
 };
 
 using AnalysisOutcome = std::variant<Analysis, Failure>;

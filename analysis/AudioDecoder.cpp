@@ -1,7 +1,10 @@
 #include "AudioDecoder.h"
 
+#include "WavHeader.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace selvane::analysis {
 namespace {
@@ -50,6 +53,8 @@ AudioDecoder::open(ByteSource &bytes, const std::string &nameHint)
 
 std::optional<Failure> AudioDecoder::openStream(ByteSource &bytes, const std::string &nameHint)
 {
+    const std::optional<double> wavSeconds =
+        bytes.seekable() ? wavDeclaredSeconds(bytes) : std::nullopt;
     auto opened = MediaInput::open(bytes, nameHint);
     if (auto *failure = std::get_if<Failure>(&opened))
         return *failure;
@@ -100,6 +105,8 @@ std::optional<Failure> AudioDecoder::openStream(ByteSource &bytes, const std::st
     // A duration guessed from the bit rate says nothing about truncation.
     if (format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
         declaredSeconds_ = source_.durationSeconds;
+    if (wavSeconds && std::string_view(format->iformat->name) == "wav")
+        declaredSeconds_ = wavSeconds;
     return std::nullopt;
 }
 
@@ -116,25 +123,33 @@ std::optional<Failure> AudioDecoder::decodeFrames(const FrameConsumer &consume)
         const int error = av_read_frame(&input_->format(), packet_.get());
         if (error == AVERROR_EOF)
             break;
-        if (error < 0)
-            return input_->readFailure().value_or(decodeFailure(error));
+        if (error < 0) {
+            if (auto failure = input_->readFailure())
+                return failure;
+            noteDamage(error);
+            break;
+        }
         if (packet_->stream_index != streamIndex_) {
             const bool passed = std::find(passedStreams_.begin(), passedStreams_.end(),
                                           packet_->stream_index) != passedStreams_.end();
             const int taken = passed ? passPacket_(*packet_) : 0;
             av_packet_unref(packet_.get());
             if (taken < 0)
-                return decodeFailure(taken);
+                return decodeFailure(taken, decodedSeconds());
             continue;
         }
+        if (packet_->pos >= 0)
+            lastPacketPosition_ = packet_->pos;
         const int sent = avcodec_send_packet(codec_.get(), packet_.get());
         av_packet_unref(packet_.get());
         if (sent < 0 && sent != AVERROR(EAGAIN))
-            return decodeFailure(sent);
-        if (auto failure = passFrames(consume))
+            noteDamage(sent);
+        else if (auto failure = passFrames(consume))
             return failure;
         if (stopped_)
             return std::nullopt;
+        if (damage_)
+            break;
     }
     return finish(consume);
 }
@@ -153,8 +168,10 @@ std::optional<Failure> AudioDecoder::passFrames(const FrameConsumer &consume)
         const int error = avcodec_receive_frame(codec_.get(), frame_.get());
         if (error == AVERROR(EAGAIN) || error == AVERROR_EOF)
             return std::nullopt;
-        if (error < 0)
-            return decodeFailure(error);
+        if (error < 0) {
+            noteDamage(error);
+            return std::nullopt;
+        }
         const AVFrame &frame = *frame_;
         if (source_.sampleRate <= 0 || source_.channels <= 0) {
             source_.sampleRate = frame.sample_rate;
@@ -164,7 +181,7 @@ std::optional<Failure> AudioDecoder::passFrames(const FrameConsumer &consume)
         countDecoded(frame);
         av_frame_unref(frame_.get());
         if (converted < 0)
-            return decodeFailure(converted);
+            return decodeFailure(converted, decodedSeconds());
         if (converted == kStopped) {
             stopped_ = true;
             return std::nullopt;
@@ -181,10 +198,12 @@ std::optional<Failure> AudioDecoder::finish(const FrameConsumer &consume)
         return std::nullopt;
     const int drained = consume(nullptr);
     if (drained < 0)
-        return decodeFailure(drained);
+        return decodeFailure(drained, decodedSeconds());
     if (drained == kStopped)
         return std::nullopt;
 
+    if (damage_)
+        return keepOrRefuseDamaged();
     if (declaredSeconds_) {
         const double tolerance =
             std::max(kTruncationToleranceSeconds, *declaredSeconds_ * kTruncationToleranceShare);
@@ -215,10 +234,47 @@ double AudioDecoder::decodedSeconds() const
                             : earlierSeconds_;
 }
 
-Failure AudioDecoder::decodeFailure(int error) const
+Failure AudioDecoder::decodeFailure(int error, double atSeconds) const
 {
     return {FailureReason::CorruptStream,
-            "decoding fails at " + secondsText(decodedSeconds()) + ": " + errorText(error)};
+            "decoding fails at " + secondsText(atSeconds) + ": " + errorText(error)};
+}
+
+void AudioDecoder::noteDamage(int error)
+{
+    if (!damage_)
+        damage_ = Damage{error, decodedSeconds(), lastPacketPosition_};
+}
+
+std::optional<double> AudioDecoder::lostSeconds() const
+{
+    const double decoded = decodedSeconds();
+    if (declaredSeconds_)
+        return std::max(0.0, *declaredSeconds_ - decoded);
+    // Else from the bytes: those after the damage hold audio at the pace
+    // of those before it.
+    const int64_t size = avio_size(input_->format().pb);
+    if (size <= 0 || damage_->bytePosition <= 0 || damage_->bytePosition > size)
+        return std::nullopt;
+    return decoded * static_cast<double>(size - damage_->bytePosition) /
+           static_cast<double>(damage_->bytePosition);
+}
+
+// A damaged stretch ends the decoding. What came before it is kept, with a
+// note of what is left out, unless it is less than what is lost: then the
+// file is refused as corrupt.
+std::optional<Failure> AudioDecoder::keepOrRefuseDamaged()
+{
+    const double decoded = decodedSeconds();
+    const std::optional<double> lost = lostSeconds();
+    if (decoded <= 0.0 || (lost && *lost >= decoded))
+        return decodeFailure(damage_->error, damage_->atSeconds);
+    damagedEnd_ = "decoding fails at " + secondsText(damage_->atSeconds) + " (" +
+                  errorText(damage_->error) + "); " +
+                  (lost ? "the last " + secondsText(*lost) + " are left out"
+                        : std::string("the rest is left out"));
+    source_.durationSeconds = decoded;
+    return std::nullopt;
 }
 
 } // namespace selvane::analysis

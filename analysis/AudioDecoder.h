@@ -46,9 +46,11 @@ public:
     AudioDecoder(const AudioDecoder &) = delete;
     AudioDecoder &operator=(const AudioDecoder &) = delete;
 
-    // Decodes until the stream ends or consume asks for no more. Fails on a
-    // decoding error, or when a fully decoded stream stops well short of the
-    // length its header declares (a truncated file).
+    // Decodes until the stream ends or consume asks for no more. Fails when
+    // a fully decoded stream stops well short of the length its header
+    // declares (a truncated file). A decoding error ends the stream there:
+    // what was decoded before it stands (see damagedEnd()), unless it is
+    // less than what is lost after it, and then the decoding fails.
     [[nodiscard]] std::optional<Failure> decode(const SampleConsumer &consume);
 
     // The same at full resolution: every frame as decoded, all channels.
@@ -70,6 +72,10 @@ public:
     // whole stream, the duration is the decoded one.
     const SourceInfo &source() const { return source_; }
 
+    // After a decoding that ended early at damage and kept what came before
+    // it: "decoding fails at 134.98 s (...); the last 0.02 s are left out".
+    const std::optional<std::string> &damagedEnd() const { return damagedEnd_; }
+
 private:
     AudioDecoder() = default;
     [[nodiscard]] std::optional<Failure> openStream(ByteSource &bytes, const std::string &nameHint);
@@ -79,7 +85,10 @@ private:
     [[nodiscard]] std::optional<Failure> finish(const FrameConsumer &consume);
     void countDecoded(const AVFrame &frame);
     double decodedSeconds() const;
-    [[nodiscard]] Failure decodeFailure(int error) const;
+    [[nodiscard]] Failure decodeFailure(int error, double atSeconds) const;
+    void noteDamage(int error);
+    std::optional<double> lostSeconds() const;
+    [[nodiscard]] std::optional<Failure> keepOrRefuseDamaged();
 
     std::unique_ptr<MediaInput> input_;
     CodecContextPtr codec_;
@@ -96,6 +105,15 @@ private:
     int decodedRate_ = 0;
     double earlierSeconds_ = 0.0;
     bool stopped_ = false;
+    // Where decoding first failed on the input's own data.
+    struct Damage {
+        int error;
+        double atSeconds;
+        int64_t bytePosition; // of the last packet read before it; 0 if none
+    };
+    std::optional<Damage> damage_;
+    int64_t lastPacketPosition_ = 0;
+    std::optional<std::string> damagedEnd_;
     SourceInfo source_;
 };
 

@@ -28,6 +28,11 @@ FileByteSource::open(const std::filesystem::path &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return openFailure(errno);
+    return adopt(fd);
+}
+
+std::variant<std::unique_ptr<FileByteSource>, Failure> FileByteSource::adopt(int fd)
+{
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const bool folder = S_ISDIR(info.st_mode);
@@ -61,6 +66,58 @@ int64_t FileByteSource::seek(int64_t offset, int whence)
 {
     const off_t position = ::lseek(fd_, offset, whence);
     return position < 0 ? -errno : position;
+}
+
+StreamByteSource::~StreamByteSource()
+{
+    ::close(fd_);
+}
+
+int StreamByteSource::read(uint8_t *buffer, int size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, static_cast<size_t>(size));
+        if (got >= 0)
+            return static_cast<int>(got);
+        if (errno != EINTR)
+            return -errno;
+    }
+}
+
+int64_t StreamByteSource::seek(int64_t, int)
+{
+    return -ESPIPE;
+}
+
+bool isStandardInput(const std::filesystem::path &path)
+{
+    return path == "-" || path == "/dev/stdin";
+}
+
+std::variant<std::unique_ptr<ByteSource>, Failure> openInput(const std::filesystem::path &path)
+{
+    if (!isStandardInput(path)) {
+        auto file = FileByteSource::open(path);
+        if (auto *failure = std::get_if<Failure>(&file))
+            return *failure;
+        return std::move(std::get<std::unique_ptr<FileByteSource>>(file));
+    }
+    // A copy of the descriptor, so that the source may close its own.
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return openFailure(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        auto file = FileByteSource::adopt(fd);
+        if (auto *failure = std::get_if<Failure>(&file))
+            return *failure;
+        return std::move(std::get<std::unique_ptr<FileByteSource>>(file));
+    }
+    if (::isatty(fd)) {
+        ::close(fd);
+        return Failure{FailureReason::Unreadable, "standard input is a terminal, not audio"};
+    }
+    return std::make_unique<StreamByteSource>(fd);
 }
 
 int MemoryByteSource::read(uint8_t *buffer, int size)

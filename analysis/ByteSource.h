@@ -25,7 +25,10 @@ public:
     // position or -errno.
     virtual int64_t seek(int64_t offset, int whence) = 0;
 
-    virtual int64_t size() const = 0; // bytes
+    virtual int64_t size() const = 0; // bytes; -1 when unknown
+
+    // False for a stream that can only be read on (a pipe): seek() fails.
+    virtual bool seekable() const { return true; }
 };
 
 // A regular file opened read-only. Never blocks on opening (FIFOs and
@@ -36,6 +39,9 @@ public:
     [[nodiscard]]
     static std::variant<std::unique_ptr<FileByteSource>, Failure>
     open(const std::filesystem::path &path);
+
+    // The same over a descriptor already open, which it then owns.
+    static std::variant<std::unique_ptr<FileByteSource>, Failure> adopt(int fd);
 
     ~FileByteSource() override;
     FileByteSource(const FileByteSource &) = delete;
@@ -51,6 +57,31 @@ private:
     int fd_;
     int64_t size_;
 };
+
+// A stream read front to back once, such as a pipe: no seeking, no size.
+// Owns the descriptor.
+class StreamByteSource final : public ByteSource {
+public:
+    explicit StreamByteSource(int fd) : fd_(fd) {}
+    ~StreamByteSource() override;
+    StreamByteSource(const StreamByteSource &) = delete;
+    StreamByteSource &operator=(const StreamByteSource &) = delete;
+
+    int read(uint8_t *buffer, int size) override;
+    int64_t seek(int64_t offset, int whence) override;
+    int64_t size() const override { return -1; }
+    bool seekable() const override { return false; }
+
+private:
+    int fd_;
+};
+
+// Whether `path` names the program's standard input: "-" or /dev/stdin.
+bool isStandardInput(const std::filesystem::path &path);
+
+// The bytes of an input the command line names: a regular file, or standard
+// input (a file sent to it, else read as a stream; never a terminal).
+std::variant<std::unique_ptr<ByteSource>, Failure> openInput(const std::filesystem::path &path);
 
 // Bytes already in memory (the fuzz target's inputs). Does not own them.
 class MemoryByteSource final : public ByteSource {

@@ -73,6 +73,8 @@ AnalysisOutcome decodeAndAnalyse(ByteSource &bytes, const std::string &nameHint,
     analysis.secondsAnalysed = accumulator.secondsAnalysed();
     analysis.zeroPadded = accumulator.zeroPadded();
     analysis.source = decoder.source();
+    if (decoder.damagedEnd())
+        analysis.notes.push_back(*decoder.damagedEnd());
     return analysis;
 }
 
@@ -92,11 +94,12 @@ AnalysisOutcome analyseBytes(ByteSource &bytes, const std::string &nameHint,
 AnalysisOutcome analyseFile(const std::filesystem::path &path, const AnalysisOptions &options,
                             SpectrumTransform &transform, const ProgressReport &report)
 {
-    auto opened = FileByteSource::open(path);
+    auto opened = openInput(path);
     if (auto *failure = std::get_if<Failure>(&opened))
         return *failure;
-    return analyseBytes(*std::get<std::unique_ptr<FileByteSource>>(opened),
-                        path.filename().string(), options, transform, report);
+    const std::string nameHint = isStandardInput(path) ? "" : path.filename().string();
+    return analyseBytes(*std::get<std::unique_ptr<ByteSource>>(opened), nameHint, options,
+                        transform, report);
 }
 
 } // namespace selvane::analysis

@@ -26,7 +26,8 @@ AnalysisOutcome analyseBytes(ByteSource &bytes, const std::string &nameHint,
                              const AnalysisOptions &options, SpectrumTransform &transform,
                              const ProgressReport &report = {});
 
-// The same for a file on disk, opened read-only.
+// The same for a file on disk, opened read-only, or standard input ("-",
+// /dev/stdin).
 [[nodiscard]]
 AnalysisOutcome analyseFile(const std::filesystem::path &path, const AnalysisOptions &options,
                             SpectrumTransform &transform, const ProgressReport &report = {});

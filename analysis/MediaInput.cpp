@@ -83,7 +83,8 @@ std::optional<Failure> MediaInput::openOver(ByteSource &bytes, const std::string
     callbacks_ = std::make_unique<Callbacks>(Callbacks{bytes});
     auto *buffer = static_cast<uint8_t *>(av_malloc(kIoBufferBytes));
     AVIOContext *io = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 0, callbacks_.get(),
-                                                  readBytes, nullptr, seekBytes)
+                                                  readBytes, nullptr,
+                                                  bytes.seekable() ? seekBytes : nullptr)
                              : nullptr;
     if (!io) {
         av_free(buffer);

@@ -2,63 +2,14 @@
 
 #include "ErrorText.h"
 #include "OutcomeText.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
+#include "WholeFile.h"
 
 namespace selvane::cli {
-namespace {
-
 namespace fs = std::filesystem;
 
-bool writeAll(int fd, const std::string &bytes)
-{
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
-} // namespace
-
-std::optional<std::string> writeFileInFolder(const fs::path &folder, const std::string &name,
-                                             const std::string &bytes)
-{
-    const fs::path target = folder / name;
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = folder / ("." + name + "." + std::to_string(getpid()) + "-" +
-                              std::to_string(attempt) + ".part");
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100))
-            return "cannot write " + analysis::printablePath(target) + ": " + systemErrorText(errno);
-    }
-    const bool written = writeAll(fd, bytes);
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        const int error = written ? errno : writeError;
-        ::unlink(temporary.c_str());
-        return "cannot write " + analysis::printablePath(target) + ": " + systemErrorText(error);
-    }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return "cannot write " + analysis::printablePath(target) + ": " + systemErrorText(error);
-    }
-    return std::nullopt;
-}
-
 std::variant<std::unique_ptr<PlotFolder>, std::string>
-PlotFolder::open(const fs::path &folder, picture::PluginFormat format)
+PlotFolder::open(const fs::path &folder, picture::PluginFormat format,
+                 const analysis::InputSet &inputs)
 {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -70,13 +21,13 @@ PlotFolder::open(const fs::path &folder, picture::PluginFormat format)
     if (auto *failure = std::get_if<std::string>(&plugin))
         return *failure;
     return std::unique_ptr<PlotFolder>(new PlotFolder(
-        folder, format, std::move(std::get<std::unique_ptr<PicturePluginLoader>>(plugin))));
+        folder, format, std::move(std::get<std::unique_ptr<PicturePluginLoader>>(plugin)), inputs));
 }
 
 PlotFolder::PlotFolder(fs::path folder, picture::PluginFormat format,
-                       std::unique_ptr<PicturePluginLoader> plugin)
+                       std::unique_ptr<PicturePluginLoader> plugin, const analysis::InputSet &inputs)
     : folder_(std::move(folder)), format_(format), plugin_(std::move(plugin)),
-      names_(format == picture::PluginFormat::Png ? "png" : "svg")
+      names_(format == picture::PluginFormat::Png ? "png" : "svg"), inputs_(inputs)
 {
 }
 
@@ -90,7 +41,10 @@ std::optional<std::string> PlotFolder::write(const fs::path &input, const analys
     const std::string name = names_.next(input);
     if (bytes.empty())
         return "cannot draw the picture " + analysis::printablePath(folder_ / name);
-    return writeFileInFolder(folder_, name, bytes);
+    const fs::path target = folder_ / name;
+    if (inputs_.inputAt(target))
+        return "cannot write " + analysis::printablePath(target) + ": it is one of the inputs";
+    return writeWholeFile(target, bytes);
 }
 
 } // namespace selvane::cli

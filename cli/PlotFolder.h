@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalysisOutcome.h"
+#include "InputIdentity.h"
 #include "PicturePluginLoader.h"
 #include "PlotNames.h"
 
@@ -20,28 +21,26 @@ namespace selvane::cli {
 class PlotFolder {
 public:
     // Creates the folder when missing and opens the picture plug-in; the
-    // error says what failed.
+    // error says what failed. `inputs` (which must outlive the folder) are
+    // never written over.
     static std::variant<std::unique_ptr<PlotFolder>, std::string>
-    open(const std::filesystem::path &folder, picture::PluginFormat format);
+    open(const std::filesystem::path &folder, picture::PluginFormat format,
+         const analysis::InputSet &inputs);
 
     // The picture of one file's analysis; the error when it could not be
-    // written.
+    // written, or when its name is one of the inputs.
     std::optional<std::string> write(const std::filesystem::path &input,
                                      const analysis::Analysis &result);
 
 private:
     PlotFolder(std::filesystem::path folder, picture::PluginFormat format,
-               std::unique_ptr<PicturePluginLoader> plugin);
+               std::unique_ptr<PicturePluginLoader> plugin, const analysis::InputSet &inputs);
 
     std::filesystem::path folder_;
     picture::PluginFormat format_;
     std::unique_ptr<PicturePluginLoader> plugin_;
     PlotNames names_;
+    const analysis::InputSet &inputs_;
 };
-
-// Writes `bytes` as `folder`/`name` through a temporary file in the same
-// folder; the error when it failed.
-std::optional<std::string> writeFileInFolder(const std::filesystem::path &folder,
-                                             const std::string &name, const std::string &bytes);
 
 } // namespace selvane::cli

@@ -1,16 +1,16 @@
 // selvane-analyze: the live measurement's 432 Hz analysis for audio files.
 
+#include "AnalysisOutputs.h"
 #include "BatchAnalysis.h"
 #include "BatchSummary.h"
+#include "ByteSource.h"
 #include "CommandLine.h"
 #include "FileList.h"
 #include "OutcomeText.h"
-#include "PlotFolder.h"
 #include "ProgressBar.h"
 #include "ResultWriter.h"
-#include "TimelineOutput.h"
 
-#include <fstream>
+#include <algorithm>
 #include <iostream>
 #include <unistd.h>
 
@@ -53,30 +53,36 @@ int main(int argc, char **argv)
         options.paths.insert(options.paths.end(), listed.begin(), listed.end());
     }
 
-    // Where pictures and the timeline go is settled before any file is
-    // analysed, so that a folder or file that cannot be written fails fast.
-    std::unique_ptr<cli::PlotFolder> plots;
-    if (options.plotFolder) {
-        auto opened = cli::PlotFolder::open(*options.plotFolder, options.plotFormat);
-        if (const auto *error = std::get_if<std::string>(&opened)) {
-            std::cerr << "selvane-analyze: " << *error << '\n';
-            return cli::kExitSomeFailed;
-        }
-        plots = std::move(std::get<std::unique_ptr<cli::PlotFolder>>(opened));
-    }
-    std::ofstream timelineFile;
-    std::unique_ptr<cli::ResultWriter> timelineWriter;
-    if (options.timelineCsv) {
-        timelineFile.open(*options.timelineCsv, std::ios::binary | std::ios::trunc);
-        if (!timelineFile) {
-            std::cerr << "selvane-analyze: cannot write " << analysis::printablePath(*options.timelineCsv)
-                      << '\n';
-            return cli::kExitSomeFailed;
-        }
-        timelineWriter = cli::makeTimelineCsvWriter(timelineFile);
+    // Standard input holds one stream: one input, or the list of paths.
+    const auto readsStandardInput = static_cast<size_t>(
+        std::count_if(options.paths.begin(), options.paths.end(), analysis::isStandardInput) +
+        (options.filesFrom && analysis::isStandardInput(*options.filesFrom) ? 1 : 0));
+    if (readsStandardInput > 1) {
+        std::cerr << "selvane-analyze: standard input is named more than once; it holds one "
+                     "stream\n";
+        return cli::kExitWrongArguments;
     }
 
     const std::vector<analysis::InputFile> inputs = analysis::collectInputs(options.paths);
+    // What the run reads, so that nothing it writes lands on it; the list
+    // of paths is one of its inputs too.
+    analysis::InputSet read;
+    for (const analysis::InputFile &input : inputs)
+        read.add(input.path);
+    if (options.filesFrom && !analysis::isStandardInput(*options.filesFrom))
+        read.add(*options.filesFrom);
+    if (const auto *input = read.inputAtDescriptor(STDOUT_FILENO)) {
+        std::cerr << "selvane-analyze: standard output is " << analysis::printablePath(*input)
+                  << ", one of the inputs; nothing was analysed\n";
+        return cli::kExitWrongArguments;
+    }
+    auto opened = cli::AnalysisOutputs::open(options, read);
+    if (const auto *refused = std::get_if<cli::OutputsRefused>(&opened)) {
+        std::cerr << "selvane-analyze: " << refused->message << '\n';
+        return refused->status;
+    }
+    cli::AnalysisOutputs &outputs = *std::get<std::unique_ptr<cli::AnalysisOutputs>>(opened);
+
     const auto writer = makeWriter(options.format, options.timeline);
     bool anyFailed = false;
     cli::BatchSummary summary;
@@ -89,18 +95,19 @@ int main(int argc, char **argv)
             progress.hide();
             writer->write(inputs[index].path, outcome);
             std::cout.flush();
-            if (timelineWriter)
-                timelineWriter->write(inputs[index].path, outcome);
             summary.add(outcome);
             if (const auto *failure = std::get_if<analysis::Failure>(&outcome)) {
                 anyFailed = true;
                 std::cerr << "selvane-analyze: " << analysis::failureLine(inputs[index].path, *failure)
                           << '\n';
-            } else if (plots) {
-                if (auto error = plots->write(inputs[index].path, std::get<analysis::Analysis>(outcome))) {
-                    anyFailed = true;
-                    std::cerr << "selvane-analyze: " << *error << '\n';
-                }
+            }
+            if (const auto *result = std::get_if<analysis::Analysis>(&outcome); result && !options.quiet)
+                for (const std::string &note : result->notes)
+                    std::cerr << "selvane-analyze: " << analysis::printablePath(inputs[index].path)
+                              << ": note: " << note << '\n';
+            if (auto error = outputs.add(inputs[index].path, outcome)) {
+                anyFailed = true;
+                std::cerr << "selvane-analyze: " << *error << '\n';
             }
             progress.show();
         };
@@ -117,9 +124,8 @@ int main(int argc, char **argv)
         std::cerr << "selvane-analyze: writing the results failed\n";
         return cli::kExitSomeFailed;
     }
-    if (timelineWriter && !timelineFile.flush()) {
-        std::cerr << "selvane-analyze: writing " << analysis::printablePath(*options.timelineCsv)
-                  << " failed\n";
+    if (auto error = outputs.finish()) {
+        std::cerr << "selvane-analyze: " << *error << '\n';
         return cli::kExitSomeFailed;
     }
     return anyFailed ? cli::kExitSomeFailed : cli::kExitAllDone;

@@ -63,6 +63,8 @@ Json resultObject(const std::string &path, const analysis::Analysis &result)
     object["sample_rate"] = result.source.sampleRate;
     object["channels"] = result.source.channels;
     object["tuning"] = tuningObject(result.tuning);
+    if (!result.notes.empty())
+        object["notes"] = result.notes;
     return object;
 }
 

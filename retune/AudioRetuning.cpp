@@ -267,6 +267,8 @@ std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
     if (copyError < 0)
         return RetuneFailure{"cannot write",
                              "copying the video: " + analysis::errorText(copyError)};
+    if (!failure && settings.note && decoder.damagedEnd())
+        settings.note(*decoder.damagedEnd());
     return failure;
 }
 

@@ -20,8 +20,9 @@ struct RetuneSettings {
     // Told the share of the input written so far (0..1) after each decoded
     // frame, when the input tells its length; may be empty.
     std::function<void(double share)> progress;
-    // Told, before the writing, each thing the output cannot keep as the
-    // input has it (a cover picture, tags, a channel layout); may be empty.
+    // Told each thing the output cannot keep as the input has it (a cover
+    // picture, tags, a channel layout: before the writing; the audio after
+    // a damaged end: after it); may be empty.
     std::function<void(const std::string &note)> note;
 };
 

@@ -3,6 +3,7 @@
 #include "RetunedFile.h"
 
 #include "AudioInputs.h"
+#include "InputIdentity.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,16 +14,8 @@ namespace selvane::retune {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path comparable(const fs::path &path)
-{
-    std::error_code ignored;
-    fs::path full = fs::weakly_canonical(path, ignored);
-    if (full.empty())
-        full = fs::absolute(path, ignored).lexically_normal();
-    // "out/" names the folder "out": no empty last part to compare.
-    return full.has_filename() ? full : full.parent_path();
-}
+using analysis::comparablePath;
+using analysis::isWithin;
 
 struct Found {
     fs::path path;
@@ -48,12 +41,6 @@ std::vector<Found> findInputs(const std::vector<fs::path> &arguments)
     return found;
 }
 
-// Whether `inner` lies below `outer` (both comparable), or is it.
-bool isWithin(const fs::path &inner, const fs::path &outer)
-{
-    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
-}
-
 // Why a file found in a searched folder is what a previous run wrote, or
 // nothing. Outputs in a folder inside the searched one would otherwise come
 // back as inputs on the next run, one folder deeper each time; an output
@@ -64,10 +51,10 @@ const char *leftOutReason(const Found &entry, const std::set<fs::path> &defaultO
 {
     if (!entry.root || entry.failure)
         return nullptr;
-    const fs::path path = comparable(entry.path);
+    const fs::path path = comparablePath(entry.path);
     if (choice.outputFolder) {
-        const fs::path folder = comparable(*choice.outputFolder);
-        const fs::path root = comparable(*entry.root);
+        const fs::path folder = comparablePath(*choice.outputFolder);
+        const fs::path root = comparablePath(*entry.root);
         if (folder != root && isWithin(folder, root) && isWithin(path, folder))
             return "inside the output folder";
     }
@@ -84,7 +71,7 @@ OutputPlan withoutEarlierOutputs(std::vector<Found> &found, const OutputChoice &
     std::set<fs::path> defaultOutputs; // beside their inputs, where no output is chosen
     if (!choice.outputFolder && !choice.outputFile)
         for (const Found &entry : found)
-            defaultOutputs.insert(comparable(defaultOutput(entry.path, choice.toHz)));
+            defaultOutputs.insert(comparablePath(defaultOutput(entry.path, choice.toHz)));
     OutputPlan plan;
     std::vector<Found> kept;
     for (Found &entry : found) {
@@ -133,15 +120,15 @@ OutputPlan planOutputs(const std::vector<fs::path> &arguments, const OutputChoic
     std::vector<Found> found = findInputs(arguments);
     OutputPlan plan = withoutEarlierOutputs(found, choice);
 
-    std::set<fs::path> inputs;
+    analysis::InputSet inputs;
     for (const Found &entry : found)
-        inputs.insert(comparable(entry.path));
+        inputs.add(entry.path);
     std::map<fs::path, fs::path> taken; // output -> the input writing it
 
     for (Found &entry : found) {
         PlannedFile file{entry.path, outputFor(entry, choice), std::move(entry.failure)};
-        const fs::path output = comparable(file.output);
-        if (!file.failure && inputs.count(output))
+        const fs::path output = comparablePath(file.output);
+        if (!file.failure && inputs.inputAt(file.output))
             file.failure = RetuneFailure{"would overwrite an input",
                                          file.output.string() + " is one of the inputs"};
         if (!file.failure) {

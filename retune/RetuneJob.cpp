@@ -112,7 +112,9 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
                                 stageProgress(request, 0.0, stages.measure), request.stop);
         if (auto *failure = std::get_if<RetuneFailure>(&measured))
             return *failure;
-        const TuningEstimate &tuning = std::get<analysis::Analysis>(measured).tuning;
+        const analysis::Analysis &analysis = std::get<analysis::Analysis>(measured);
+        result.notes = analysis.notes; // a damaged end, told once whatever follows
+        const TuningEstimate &tuning = analysis.tuning;
         if (!tuning.reliable)
             return RetuneFailure{"no reliable tuning",
                                  "no steady pitch to measure the tuning by; --from HZ retunes it "
@@ -135,7 +137,10 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
         return *failure;
     OutputFile &file = *std::get<std::unique_ptr<OutputFile>>(created);
 
-    auto keepNote = [&result](const std::string &text) { result.notes.push_back(text); };
+    auto keepNote = [&result](const std::string &text) {
+        if (std::find(result.notes.begin(), result.notes.end(), text) == result.notes.end())
+            result.notes.push_back(text);
+    };
     const RetuneSettings settings{request.toHz / result.fromHz, request.method, request.stop,
                                   stageProgress(request, stages.measure, stages.write), keepNote};
     const std::string note =

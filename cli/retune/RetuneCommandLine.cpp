@@ -2,6 +2,9 @@
 
 #include "ArgumentParsing.h"
 
+#include "ByteSource.h"
+
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -15,7 +18,8 @@ const char *const kHelp =
     "Retunes music to A = 432 Hz (or another tuning) from the tuning measured in\n"
     "each file, and measures the result.\n"
     "\n"
-    "  PATH             audio files and folders; folders are searched recursively\n"
+    "  PATH             audio files and folders; folders are searched recursively;\n"
+    "                   - reads standard input (once, with -o)\n"
     "  --to HZ          the tuning to retune to (default: 432)\n"
     "  --from HZ        the input's tuning, instead of the one measured in each file\n"
     "  --keep-tempo     shift the pitch and keep the length (default)\n"
@@ -101,6 +105,15 @@ std::variant<RetuneOptions, int> parseRetuneCommandLine(int argc, const char *co
     if (auto status = parseArguments(app, argc, argv, kHelp, [&] {
             if (paths.empty())
                 throw CLI::ValidationError("no files or folders given");
+            // Standard input holds one stream, and has no name to derive
+            // an output's from.
+            const auto standardInputs =
+                std::count_if(paths.begin(), paths.end(), analysis::isStandardInput);
+            if (standardInputs > 1)
+                throw CLI::ValidationError("standard input is named more than once; it holds "
+                                           "one stream");
+            if (standardInputs > 0 && outputOption->count() == 0)
+                throw CLI::ValidationError("standard input needs -o to name its output");
             if (outputOption->count() > 0)
                 checkOutputName("-o", outputFile);
             if (folderOption->count() > 0) {

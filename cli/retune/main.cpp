@@ -1,6 +1,8 @@
 // selvane-retune: brings music from its measured tuning to A = 432 Hz.
 
+#include "ByteSource.h"
 #include "ExitStatus.h"
+#include "InputCopy.h"
 #include "OrderedBatch.h"
 #include "ProgressBar.h"
 #include "RetuneCommandLine.h"
@@ -46,18 +48,36 @@ int main(int argc, char **argv)
     auto parsed = cli::parseRetuneCommandLine(argc, argv);
     if (const int *status = std::get_if<int>(&parsed))
         return *status;
-    const cli::RetuneOptions &options = std::get<cli::RetuneOptions>(parsed);
+    cli::RetuneOptions &options = std::get<cli::RetuneOptions>(parsed);
 
-    const retune::OutputPlan planned = retune::planOutputs(options.paths, options.output);
-    const std::vector<retune::PlannedFile> &plan = planned.files;
+    // Standard input is read whole into a file of its own first: a
+    // retuning reads its input twice. Its lines name it "-" still.
+    std::unique_ptr<cli::InputCopy> standardInput;
+    for (std::filesystem::path &path : options.paths) {
+        if (!analysis::isStandardInput(path))
+            continue;
+        auto copied = cli::InputCopy::ofStandardInput();
+        if (const auto *error = std::get_if<std::string>(&copied)) {
+            std::cerr << "selvane-retune: " << *error << '\n';
+            return cli::kExitSomeFailed;
+        }
+        standardInput = std::move(std::get<std::unique_ptr<cli::InputCopy>>(copied));
+        path = standardInput->path();
+    }
+
+    retune::OutputPlan planned = retune::planOutputs(options.paths, options.output);
+    std::vector<retune::PlannedFile> &plan = planned.files;
     if (options.output.outputFile && plan.size() != 1) {
         std::cerr << "selvane-retune: -o names the output of one file, but " << plan.size()
                   << " files were given; --out-dir takes many\n";
         return cli::kExitWrongArguments;
     }
     std::vector<retune::RetuneRequest> requests;
-    for (const retune::PlannedFile &file : plan)
+    for (retune::PlannedFile &file : plan) {
         requests.push_back(requestFor(file, options));
+        if (standardInput && file.input == standardInput->path())
+            file.input = "-";
+    }
 
     if (options.json)
         for (const retune::LeftOutFile &file : planned.leftOut)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -17,8 +18,10 @@ std::vector<std::string> read(const std::string &text, bool nulSeparated)
 {
     std::istringstream in(text);
     std::vector<std::string> paths;
-    for (const fs::path &path : readFileList(in, nulSeparated))
+    std::string error;
+    for (const fs::path &path : readFileList(in, nulSeparated, &error))
         paths.push_back(path.string());
+    EXPECT_EQ(error, "");
     return paths;
 }
 
@@ -31,6 +34,32 @@ TEST(FileList, LinesOrNulSeparatedEntriesWithEmptyOnesPassedOver)
               (std::vector<std::string>{"a\nb.wav", "c.wav"}));
     EXPECT_EQ(read("", false), std::vector<std::string>{});
     EXPECT_EQ(read("name with cr\r\n", false), std::vector<std::string>{"name with cr\r"});
+}
+
+// What no list of paths holds ends the reading before it holds more than
+// one path's bytes.
+TEST(FileList, AnEntryLongerThanAPathOrANulInALineIsRefused)
+{
+    struct Case {
+        std::string text;
+        bool nulSeparated;
+        const char *says;
+    };
+    const std::string longest(PATH_MAX - 1, 'a');
+    const std::vector<Case> refused = {
+        {"a.wav\n" + longest + "a\nb.wav\n", false, "longer than a path can be"},
+        {longest + "a" + std::string(1, '\0'), true, "longer than a path can be"},
+        {std::string("a.wav\0b.wav\n", 12), false, "a NUL character"},
+        {"a.wav" + std::string(PATH_MAX + 1, '\0'), true, "empty entries in a row"},
+        {"a.wav" + std::string(PATH_MAX + 1, '\n'), false, "empty entries in a row"},
+    };
+    for (const Case &c : refused) {
+        std::istringstream in(c.text);
+        std::string error;
+        EXPECT_TRUE(readFileList(in, c.nulSeparated, &error).empty());
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    EXPECT_EQ(read(longest + "\n", false), std::vector<std::string>{longest});
 }
 
 TEST(FileList, AListThatCannotBeReadSaysSo)

@@ -117,6 +117,22 @@ TEST_F(PlotCommand, AFolderThatCannotBeMadeFailsBeforeAnalysing)
     EXPECT_NE(run.err.find("cannot make the folder"), std::string::npos) << run.err;
 }
 
+// A picture whose name is one of the inputs is not written over it.
+TEST_F(PlotCommand, APictureNeverReplacesAnInput)
+{
+    const fs::path plots = folder / "plots";
+    fs::create_directories(plots);
+    std::ofstream(plots / "x.tuning.svg") << "an input";
+    const auto run = analyze({"--plot", plots.string(), piece("x.wav", 432.0, 2.0).string(),
+                              (plots / "x.tuning.svg").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find((plots / "x.tuning.svg").string() + ": it is one of the inputs"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(contentOf(plots / "x.tuning.svg"), "an input");
+    EXPECT_EQ(namesIn(plots), std::set<std::string>{"x.tuning.svg"});
+}
+
 // Qt's libraries load only when a picture is asked for.
 TEST_F(PlotCommand, QtLoadsOnlyForPictures)
 {

@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"OutputFolderIsAFile", {"--out-dir", "IN", "OTHER"}},
                     UsageCase{"NoJobs", {"--jobs", "0", "IN"}},
                     UsageCase{"UnknownOption", {"--speed", "IN"}, "--speed"},
-                    UsageCase{"UnknownOptionWithoutPaths", {"--bogus"}, "--bogus"}),
+                    UsageCase{"UnknownOptionWithoutPaths", {"--bogus"}, "--bogus"},
+                    UsageCase{"StandardInputWithoutOutput", {"-"}, "needs -o"},
+                    UsageCase{"StandardInputTwice", {"-o", "x.wav", "-", "-"}, "more than once"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RetuneCommand, JsonLinesForResultsAndFailures)
@@ -86,6 +88,21 @@ TEST(RetuneCommand, JsonLinesForResultsAndFailures)
     const auto failure = nlohmann::json::parse(second);
     EXPECT_EQ(failure["path"], missing.string());
     EXPECT_EQ(failure["error"], "missing");
+}
+
+// A pipe is read once into a file of its own, then measured and written
+// as a file would be; its line names it "-".
+TEST(RetuneCommand, StandardInputToTheOutputNamed)
+{
+    testaudio::TempFolder folder;
+    const auto input = writeSine(folder / "in.wav", 440.0, 3.0);
+    const auto run = testaudio::runProgram(
+        {"/bin/sh", "-c", "cat \"$1\" | \"$0\" --resample -o \"$2\" -", SELVANE_RETUNE,
+         input.string(), (folder / "out.flac").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("-: 440.0 Hz -> 432.0 Hz", 0), 0u) << run.out;
+    EXPECT_NEAR(centsFrom(432.0, sineFrequency(folder / "out.flac")), 0.0, 0.5);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"in.wav", "out.flac"}));
 }
 
 TEST(RetuneCommand, TargetNamesTheDefaultOutput)

@@ -1,0 +1,51 @@
+// Through the file path, the tuning estimate hears the transforms between
+// the summed ones too, so that it does not depend on where the transforms
+// cut the audio: a piece started a fraction of a transform later reads the
+// same. Fed only the summed transforms, the estimate moves by five times as
+// much (about a quarter of a cent on these pieces).
+
+#include "AnalysisTestSupport.h"
+#include "MusicSignals.h"
+#include "TestAudio.h"
+
+#include "MeasurementFigures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace selvane::analysis {
+namespace {
+
+namespace ta = selvane::testaudio;
+
+TEST(OverlappingTransforms, WhereTheTransformsCutTheAudioDoesNotMoveTheEstimate)
+{
+    constexpr int kEighthOfATransform = kTransformSamples / 8; // samples
+    ta::TempFolder folder;
+    for (const auto &[name, samples] :
+         {std::pair{"piano", selvane::testing::pianoPiece(440.0, 12.0)},
+          std::pair{"vibrato", selvane::testing::vibratoMelody(440.0, 12.0)}}) {
+        SCOPED_TRACE(name);
+        ta::writeWav(folder / "piece.wav", samples, static_cast<int>(kRecordRate), 1);
+        double lowest = 1e9, highest = -1e9;
+        for (int eighths = 0; eighths < 8; ++eighths) {
+            AnalysisOptions options;
+            // A hair more than the whole samples, so that none is lost to rounding.
+            options.offsetSeconds = eighths * kEighthOfATransform / double{kRecordRate} + 1e-9;
+            const AnalysisOutcome outcome = testing::analyse(folder / "piece.wav", options);
+            ASSERT_TRUE(std::holds_alternative<Analysis>(outcome));
+            const TuningEstimate &tuning = std::get<Analysis>(outcome).tuning;
+            ASSERT_TRUE(tuning.reliable);
+            lowest = std::min(lowest, tuning.cents);
+            highest = std::max(highest, tuning.cents);
+        }
+        EXPECT_NEAR(lowest, 0.0, 1.5);
+        // 0.02 to 0.05 cent as fed; 0.23 to 0.27 cent from the summed transforms alone.
+        EXPECT_LT(highest - lowest, 0.12) << "cents between the starts";
+    }
+}
+
+} // namespace
+} // namespace selvane::analysis
