@@ -203,6 +203,20 @@ TEST(TuningEstimate, ATuningThatChangesIsToldNotAveraged)
     EXPECT_NEAR(estimate.a4Hz, 432.0, 0.3);
 }
 
+// A piece at 449.0 Hz, then one at 449.4 Hz, on either side of where the
+// estimate folds (449.2 Hz): the two parts lie 1.5 cents apart on the
+// circle of one semitone, not a semitone, and are no change of tuning.
+TEST(TuningEstimate, TuningsEitherSideOfTheFoldAreNoChange)
+{
+    std::vector<int16_t> samples = pianoPiece(449.0, 20.0);
+    const std::vector<int16_t> second = chordPiece(449.4, 25.0);
+    samples.insert(samples.end(), second.begin(), second.end());
+    const TuningEstimate estimate = estimateOf(samples);
+    ASSERT_TRUE(estimate.reliable);
+    EXPECT_FALSE(estimate.change);
+    EXPECT_NEAR(circularCents(estimate.cents, centsFrom440(449.2)), 0.0, 1.5);
+}
+
 // Hours of frames, as a long file's analysis keeps them (three pitches per
 // frame, a quarter of a transform apart, wandering a few cents): a change
 // of tuning far into the audio is found to the block, though long audio is
