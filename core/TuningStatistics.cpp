@@ -12,19 +12,24 @@ constexpr double kConcertA = 440.0; // Hz, where cents count from
 constexpr double kCentsPerSemitone = 100.0;
 constexpr double kRadiansPerCent = 2.0 * std::numbers::pi / kCentsPerSemitone;
 
-// Audio with a quarter of its energy in steady pitches is fully tonal (an
-// orchestra's strings and brass over timpani and cymbals hold about that); with less,
-// the agreement of its pitches counts for less, so that a drum loop's or a
-// voice's few ringing peaks claim little.
-constexpr double kTonalShareForFullConfidence = 0.25;
+// The evidence is the seconds of steady pitch that agree on the tuning:
+// the audio their pitches span times their agreement. From 1.4 s of it
+// (two whole transforms of a steady tone) the agreement alone is the
+// confidence; with less it counts for less,
+// so that a drum loop's or a voice's few ringing peaks claim little. How
+// much of all the energy the pitches hold does not count: a bass-heavy or
+// percussive mix with tens of seconds of steady notes is as sure as a
+// quiet string quartet.
+constexpr double kAgreeingSecondsForFullConfidence = 1.4;
 // What a reliable estimate needs: pitches spread over at least 1.5
 // transforms' worth of audio (the audio spanned by the effective number of
 // frames their energy is spread over: two whole transforms of a steady tone
 // span two transforms, a sound of one transform heard by the frames that
-// overlap it, mostly in part, spans less than 1.5) and a confidence of one
-// half.
+// overlap it, mostly in part, spans less than 1.5) and a confidence of 0.4
+// (the pitches of orchestral music scatter: ensembles, vibrato, partials
+// a little off the grid).
 constexpr double kTransformsNeeded = 1.5;
-constexpr double kConfidenceNeeded = 0.5;
+constexpr double kConfidenceNeeded = 0.4;
 // Below this energy in every frame the audio holds no signal (about four
 // steps of 16-bit noise).
 constexpr double kSilentFrameEnergy = 1e-8;
@@ -52,13 +57,12 @@ constexpr double kSmallestChangeCents = 6.0;
 constexpr double kChangeSignificance = 3.0;
 constexpr size_t kSplitsScored = 400; // block by block up to this many blocks
 
-// The energy-weighted unit vectors of the pitches' deviations, and what the
+// The weighted unit vectors of the pitches' deviations, and what the
 // confidence needs, summed over frames.
 struct PitchSum {
     double cosSum = 0.0, sinSum = 0.0;
     double weight = 0.0, squaredWeight = 0.0;
     double squaredFrameWeight = 0.0, quarticFrameWeight = 0.0; // of each frame's weight
-    double tonalEnergy = 0.0, totalEnergy = 0.0;
     double transformSeconds = 0.0; // of one frame
     double hopSeconds = 0.0;       // from one frame to the next
     bool signal = false;
@@ -76,8 +80,6 @@ struct PitchSum {
         weight += frameWeight;
         squaredFrameWeight += frameWeight * frameWeight;
         quarticFrameWeight += frameWeight * frameWeight * frameWeight * frameWeight;
-        tonalEnergy += frame.tonalEnergy;
-        totalEnergy += frame.totalEnergy;
         transformSeconds = frame.seconds;
         signal = signal || frame.totalEnergy > kSilentFrameEnergy;
     }
@@ -90,8 +92,6 @@ struct PitchSum {
         squaredWeight += other.squaredWeight;
         squaredFrameWeight += other.squaredFrameWeight;
         quarticFrameWeight += other.quarticFrameWeight;
-        tonalEnergy += other.tonalEnergy;
-        totalEnergy += other.totalEnergy;
         transformSeconds = std::max(transformSeconds, other.transformSeconds);
         hopSeconds = std::max(hopSeconds, other.hopSeconds);
         signal = signal || other.signal;
@@ -159,9 +159,8 @@ TuningEstimate estimateOfSum(const PitchSum &sum)
     if (peakCount > 1.0)
         agreement =
             std::sqrt(std::max(0.0, (peakCount * length * length - 1.0) / (peakCount - 1.0)));
-    const double tonality =
-        std::min(1.0, sum.tonalEnergy / sum.totalEnergy / kTonalShareForFullConfidence);
-    result.confidence = agreement * tonality;
+    const double agreeingSeconds = agreement * spannedSeconds;
+    result.confidence = agreement * std::min(1.0, agreeingSeconds / kAgreeingSecondsForFullConfidence);
     result.cents = foldedCents(sum.deviationCents());
     result.a4Hz = kConcertA * std::exp2(result.cents / 1200.0);
     result.reliable = result.confidence >= kConfidenceNeeded;

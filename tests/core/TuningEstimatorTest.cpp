@@ -337,6 +337,31 @@ TEST(TuningEstimate, NoSteadyPitchIsNotReliable)
     }
 }
 
+// Steady pitches holding 5 % of the energy, as the notes of a bass-heavy
+// or percussive mix: seconds of pitches that agree are answered, however
+// small their share of all the energy; a second of them is not.
+TEST(TuningEstimate, SecondsOfAgreeingPitchDecideNotTheirShareOfTheEnergy)
+{
+    constexpr double kTransformSeconds = 32768 / 44100.0, kHop = kTransformSeconds / 4;
+    std::mt19937 random(9);
+    std::normal_distribution<float> scatter(-31.77f, 3.0f);
+    auto framesOver = [&](double seconds) {
+        std::vector<TuningEstimator::Frame> frames;
+        for (double start = 0.0; start + kTransformSeconds <= seconds; start += kHop) {
+            TuningEstimator::Frame frame{start, kTransformSeconds, 0.05, 1.0, {}};
+            for (int i = 0; i < 4; ++i)
+                frame.pitches.push_back({scatter(random), 1.0f});
+            frames.push_back(std::move(frame));
+        }
+        return frames;
+    };
+    const TuningEstimate answered = estimateFrames(framesOver(20.0));
+    EXPECT_TRUE(answered.reliable);
+    EXPECT_GT(answered.confidence, 0.9);
+    EXPECT_NEAR(answered.cents, -31.77, 0.5);
+    EXPECT_FALSE(estimateFrames(framesOver(1.0)).reliable);
+}
+
 // The live path takes the rate from the channel's bin width: rates far from
 // 44,100 Hz read their cells elsewhere but stay inside the frame, and no
 // rate at all claims nothing.
