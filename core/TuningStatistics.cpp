@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace selvane {
@@ -172,7 +173,51 @@ struct Blocks {
     double startSeconds = 0.0;
     double blockSeconds = 0.0;
     std::vector<PitchSum> sums;
+    // How much neighbouring blocks move together: frames overlap, and a
+    // note heard across a block's edge pulls both blocks its way, so the
+    // spread over blocks alone would understate the uncertainty.
+    double neighbourCorrelation = 0.0;
 };
+
+// The correlation of neighbouring blocks of `framesPerBlock` frames, from
+// how each frame pulls the estimate (its pitches' weighted pull across
+// the overall direction) and how that pull correlates from frame to frame,
+// summed over the lags while the correlation stays positive.
+double neighbourCorrelationOf(std::span<const TuningEstimator::Frame> frames, size_t framesPerBlock)
+{
+    double cosSum = 0.0, sinSum = 0.0;
+    for (const auto &frame : frames)
+        for (const auto &pitch : frame.pitches) {
+            cosSum += pitch.weight * std::cos(kRadiansPerCent * pitch.cents);
+            sinSum += pitch.weight * std::sin(kRadiansPerCent * pitch.cents);
+        }
+    const double direction = std::atan2(sinSum, cosSum);
+    std::vector<double> pull(frames.size(), 0.0);
+    for (size_t f = 0; f < frames.size(); ++f)
+        for (const auto &pitch : frames[f].pitches)
+            pull[f] += pitch.weight * std::sin(kRadiansPerCent * pitch.cents - direction);
+    auto covariance = [&](size_t lag) {
+        double sum = 0.0;
+        for (size_t f = 0; f + lag < pull.size(); ++f)
+            sum += pull[f] * pull[f + lag];
+        return sum;
+    };
+    const double m = static_cast<double>(framesPerBlock);
+    const double variance = covariance(0);
+    if (!(variance > 0.0) || framesPerBlock < 1)
+        return 0.0;
+    double within = m, across = 0.0; // a block's variance and its neighbour's covariance, in units of one frame's
+    for (size_t lag = 1; lag < 2 * framesPerBlock && lag < pull.size(); ++lag) {
+        const double correlation = covariance(lag) / variance;
+        if (correlation <= 0.0)
+            break;
+        const double k = static_cast<double>(lag);
+        if (lag < framesPerBlock)
+            within += 2.0 * (m - k) * correlation;
+        across += (lag <= framesPerBlock ? k : 2.0 * m - k) * correlation;
+    }
+    return std::clamp(across / within, 0.0, 0.5);
+}
 
 Blocks blocksOf(std::span<const TuningEstimator::Frame> frames, double blockSeconds)
 {
@@ -195,6 +240,8 @@ Blocks blocksOf(std::span<const TuningEstimator::Frame> frames, double blockSeco
     }
     for (auto &sum : blocks.sums)
         sum.hopSeconds = std::min(hop, frames.front().seconds);
+    blocks.neighbourCorrelation =
+        neighbourCorrelationOf(frames, static_cast<size_t>(std::max(1.0, std::round(blockSeconds / hop))));
     return blocks;
 }
 
@@ -237,8 +284,12 @@ TuningEstimate estimateOfBlocks(const Blocks &blocks, size_t from, size_t to)
     double squares = 0.0;
     for (double d : leftOut)
         squares += (d - mean) * (d - mean);
-    const double standardError = std::sqrt((n - 1.0) / n * squares);
-    result.uncertaintyCents = std::hypot(studentT95(n - 1) * standardError, kBiasCents);
+    const double standardError =
+        std::sqrt((n - 1.0) / n * squares * (1.0 + 2.0 * blocks.neighbourCorrelation));
+    // Blocks that move together are fewer independent ones.
+    const int degreesOfFreedom = std::max(
+        1, static_cast<int>(std::lround((n - 1) / (1.0 + 2.0 * blocks.neighbourCorrelation))));
+    result.uncertaintyCents = std::hypot(studentT95(degreesOfFreedom) * standardError, kBiasCents);
     return result;
 }
 
@@ -302,12 +353,16 @@ TuningEstimate estimateFrames(std::span<const TuningEstimator::Frame> frames)
         none.noSignal = true;
         return none;
     }
-    const Blocks blocks = blocksOf(frames, blockSecondsFor(frames));
+    Blocks blocks = blocksOf(frames, blockSecondsFor(frames));
     const size_t count = blocks.sums.size();
     TuningEstimate overall = estimateOfBlocks(blocks, 0, count);
     if (blocks.blockSeconds < kLongestBlockSeconds)
         return overall; // too short to hold two parts
+    // The change search weighs the parts' gap against their spread over
+    // blocks alone, the measure its significance was chosen for.
+    const double neighbourCorrelation = std::exchange(blocks.neighbourCorrelation, 0.0);
     const auto split = changeSplit(blocks);
+    blocks.neighbourCorrelation = neighbourCorrelation;
     if (!split)
         return overall;
     const TuningEstimate before = estimateOfBlocks(blocks, 0, *split);
