@@ -171,6 +171,7 @@ TuningEstimate estimateOfSum(const PitchSum &sum)
 // The frames summed in consecutive blocks of time.
 struct Blocks {
     double startSeconds = 0.0;
+    double seconds = 0.0; // from the first frame's start to the last one's end
     double blockSeconds = 0.0;
     std::vector<PitchSum> sums;
     // How much neighbouring blocks move together: frames overlap, and a
@@ -230,6 +231,7 @@ Blocks blocksOf(std::span<const TuningEstimator::Frame> frames, double blockSeco
                                                static_cast<double>(frames.size() - 1)
                                          : frames.front().seconds;
     blocks.startSeconds = frames.front().startSeconds;
+    blocks.seconds = frames.back().startSeconds + frames.back().seconds - blocks.startSeconds;
     blocks.blockSeconds = blockSeconds;
     for (const auto &frame : frames) {
         const double centre = frame.startSeconds + frame.seconds / 2.0 - blocks.startSeconds;
@@ -320,9 +322,12 @@ std::optional<size_t> changeSplit(const Blocks &blocks)
     const size_t count = blocks.sums.size();
     const size_t shortest =
         static_cast<size_t>(std::ceil(kShortestPartSeconds / blocks.blockSeconds - 1e-9));
-    if (shortest + shortest > count)
+    // The last block may be cut short by the end of the audio: the part
+    // after a split is measured in seconds, not in blocks.
+    const double latest = (blocks.seconds - kShortestPartSeconds) / blocks.blockSeconds + 1e-9;
+    if (latest < static_cast<double>(shortest))
         return std::nullopt;
-    const size_t last = count - shortest;
+    const size_t last = std::min(count - 1, static_cast<size_t>(std::floor(latest)));
     const size_t stride = std::max<size_t>(1, count / kSplitsScored);
     std::optional<size_t> best;
     double bestScore = kChangeSignificance;

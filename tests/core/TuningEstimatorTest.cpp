@@ -243,6 +243,41 @@ TEST(TuningEstimate, AChangeHoursIntoTheAudioIsFoundToTheBlock)
     EXPECT_NEAR(estimate.a4Hz, 432.0, 0.1); // the longer part
 }
 
+// Frames a quarter of a transform apart over `seconds`, three pitches each:
+// `centsAt(time)` gives their tuning, `spreadAt(time)` how far they scatter
+// and `weightAt(time)` their weight.
+std::vector<TuningEstimator::Frame> framesOf(double seconds, const std::function<double(double)> &centsAt,
+                                             const std::function<double(double)> &spreadAt,
+                                             const std::function<double(double)> &weightAt)
+{
+    constexpr double kTransformSeconds = 32768 / 44100.0, kHop = kTransformSeconds / 4;
+    std::mt19937 random(4);
+    std::normal_distribution<double> scatter(0.0, 1.0);
+    std::vector<TuningEstimator::Frame> frames;
+    for (double start = 0.0; start + kTransformSeconds <= seconds + 1e-9; start += kHop) {
+        const double t = start + kTransformSeconds / 2;
+        TuningEstimator::Frame frame{start, kTransformSeconds, 1.0, 1.0, {}};
+        for (int i = 0; i < 3; ++i)
+            frame.pitches.push_back({static_cast<float>(centsAt(t) + spreadAt(t) * scatter(random)),
+                                     static_cast<float>(weightAt(t))});
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+// A change leaves at least 15 s on either side, though the blocks after a
+// later split, the last cut short by the end, number as many as 15 s.
+TEST(TuningEstimate, AChangeLeavesAtLeast15SecondsOnEitherSide)
+{
+    const auto frames = framesOf(
+        49.0, [](double t) { return t < 35.0 ? -31.77 : 0.0; }, [](double) { return 2.0; },
+        [](double) { return 1.0; });
+    const TuningEstimate estimate = estimateFrames(frames);
+    if (estimate.change) {
+        EXPECT_LE(estimate.change->atSeconds, 49.0 - 15.0);
+    }
+}
+
 // What a picture of the tuning shows: the pitches' deviations pile up in
 // the bin of the tuning, and the timeline's stretches of 10 s, 5 s apart,
 // follow a change; silence is told as such.
