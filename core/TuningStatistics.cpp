@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace selvane {
@@ -13,19 +14,24 @@ namespace {
 constexpr double kCentsPerSemitone = 100.0;
 constexpr double kRadiansPerCent = 2.0 * std::numbers::pi / kCentsPerSemitone;
 
-// Audio with a quarter of its energy in steady pitches is fully tonal (an
-// orchestra's strings and brass over timpani and cymbals hold about that); with less,
-// the agreement of its pitches counts for less, so that a drum loop's or a
-// voice's few ringing peaks claim little.
-constexpr double kTonalShareForFullConfidence = 0.25;
+// The evidence is the seconds of steady pitch that agree on the tuning:
+// the audio their pitches span times their agreement. From 1.4 s of it
+// (two whole transforms of a steady tone) the agreement alone is the
+// confidence; with less it counts for less,
+// so that a drum loop's or a voice's few ringing peaks claim little. How
+// much of all the energy the pitches hold does not count: a bass-heavy or
+// percussive mix with tens of seconds of steady notes is as sure as a
+// quiet string quartet.
+constexpr double kAgreeingSecondsForFullConfidence = 1.4;
 // What a reliable estimate needs: pitches spread over at least 1.5
 // transforms' worth of audio (the audio spanned by the effective number of
 // frames their energy is spread over: two whole transforms of a steady tone
 // span two transforms, a sound of one transform heard by the frames that
-// overlap it, mostly in part, spans less than 1.5) and a confidence of one
-// half.
+// overlap it, mostly in part, spans less than 1.5) and a confidence of 0.4
+// (the pitches of orchestral music scatter: ensembles, vibrato, partials
+// a little off the grid).
 constexpr double kTransformsNeeded = 1.5;
-constexpr double kConfidenceNeeded = 0.5;
+constexpr double kConfidenceNeeded = 0.4;
 // Below this energy in every frame the audio holds no signal (about four
 // steps of 16-bit noise).
 constexpr double kSilentFrameEnergy = 1e-8;
@@ -53,13 +59,12 @@ constexpr double kSmallestChangeCents = 6.0;
 constexpr double kChangeSignificance = 3.0;
 constexpr size_t kSplitsScored = 400; // block by block up to this many blocks
 
-// The energy-weighted unit vectors of the pitches' deviations, and what the
+// The weighted unit vectors of the pitches' deviations, and what the
 // confidence needs, summed over frames.
 struct PitchSum {
     double cosSum = 0.0, sinSum = 0.0;
     double weight = 0.0, squaredWeight = 0.0;
     double squaredFrameWeight = 0.0, quarticFrameWeight = 0.0; // of each frame's weight
-    double tonalEnergy = 0.0, totalEnergy = 0.0;
     double transformSeconds = 0.0; // of one frame
     double hopSeconds = 0.0;       // from one frame to the next
     bool signal = false;
@@ -77,8 +82,6 @@ struct PitchSum {
         weight += frameWeight;
         squaredFrameWeight += frameWeight * frameWeight;
         quarticFrameWeight += frameWeight * frameWeight * frameWeight * frameWeight;
-        tonalEnergy += frame.tonalEnergy;
-        totalEnergy += frame.totalEnergy;
         transformSeconds = frame.seconds;
         signal = signal || frame.totalEnergy > kSilentFrameEnergy;
     }
@@ -91,8 +94,6 @@ struct PitchSum {
         squaredWeight += other.squaredWeight;
         squaredFrameWeight += other.squaredFrameWeight;
         quarticFrameWeight += other.quarticFrameWeight;
-        tonalEnergy += other.tonalEnergy;
-        totalEnergy += other.totalEnergy;
         transformSeconds = std::max(transformSeconds, other.transformSeconds);
         hopSeconds = std::max(hopSeconds, other.hopSeconds);
         signal = signal || other.signal;
@@ -160,9 +161,8 @@ TuningEstimate estimateOfSum(const PitchSum &sum)
     if (peakCount > 1.0)
         agreement =
             std::sqrt(std::max(0.0, (peakCount * length * length - 1.0) / (peakCount - 1.0)));
-    const double tonality =
-        std::min(1.0, sum.tonalEnergy / sum.totalEnergy / kTonalShareForFullConfidence);
-    result.confidence = agreement * tonality;
+    const double agreeingSeconds = agreement * spannedSeconds;
+    result.confidence = agreement * std::min(1.0, agreeingSeconds / kAgreeingSecondsForFullConfidence);
     result.cents = foldedCents(sum.deviationCents());
     result.a4Hz = kConcertA4 * std::exp2(result.cents / 1200.0);
     result.reliable = result.confidence >= kConfidenceNeeded;
@@ -172,9 +172,54 @@ TuningEstimate estimateOfSum(const PitchSum &sum)
 // The frames summed in consecutive blocks of time.
 struct Blocks {
     double startSeconds = 0.0;
+    double seconds = 0.0; // from the first frame's start to the last one's end
     double blockSeconds = 0.0;
     std::vector<PitchSum> sums;
+    // How much neighbouring blocks move together: frames overlap, and a
+    // note heard across a block's edge pulls both blocks its way, so the
+    // spread over blocks alone would understate the uncertainty.
+    double neighbourCorrelation = 0.0;
 };
+
+// The correlation of neighbouring blocks of `framesPerBlock` frames, from
+// how each frame pulls the estimate (its pitches' weighted pull across
+// the overall direction) and how that pull correlates from frame to frame,
+// summed over the lags while the correlation stays positive.
+double neighbourCorrelationOf(std::span<const TuningFrame> frames, size_t framesPerBlock)
+{
+    double cosSum = 0.0, sinSum = 0.0;
+    for (const auto &frame : frames)
+        for (const auto &pitch : frame.pitches) {
+            cosSum += pitch.weight * std::cos(kRadiansPerCent * pitch.cents);
+            sinSum += pitch.weight * std::sin(kRadiansPerCent * pitch.cents);
+        }
+    const double direction = std::atan2(sinSum, cosSum);
+    std::vector<double> pull(frames.size(), 0.0);
+    for (size_t f = 0; f < frames.size(); ++f)
+        for (const auto &pitch : frames[f].pitches)
+            pull[f] += pitch.weight * std::sin(kRadiansPerCent * pitch.cents - direction);
+    auto covariance = [&](size_t lag) {
+        double sum = 0.0;
+        for (size_t f = 0; f + lag < pull.size(); ++f)
+            sum += pull[f] * pull[f + lag];
+        return sum;
+    };
+    const double m = static_cast<double>(framesPerBlock);
+    const double variance = covariance(0);
+    if (!(variance > 0.0) || framesPerBlock < 1)
+        return 0.0;
+    double within = m, across = 0.0; // a block's variance and its neighbour's covariance, in units of one frame's
+    for (size_t lag = 1; lag < 2 * framesPerBlock && lag < pull.size(); ++lag) {
+        const double correlation = covariance(lag) / variance;
+        if (correlation <= 0.0)
+            break;
+        const double k = static_cast<double>(lag);
+        if (lag < framesPerBlock)
+            within += 2.0 * (m - k) * correlation;
+        across += (lag <= framesPerBlock ? k : 2.0 * m - k) * correlation;
+    }
+    return std::clamp(across / within, 0.0, 0.5);
+}
 
 Blocks blocksOf(std::span<const TuningFrame> frames, double blockSeconds)
 {
@@ -187,6 +232,7 @@ Blocks blocksOf(std::span<const TuningFrame> frames, double blockSeconds)
                                                static_cast<double>(frames.size() - 1)
                                          : frames.front().seconds;
     blocks.startSeconds = frames.front().startSeconds;
+    blocks.seconds = frames.back().startSeconds + frames.back().seconds - blocks.startSeconds;
     blocks.blockSeconds = blockSeconds;
     for (const auto &frame : frames) {
         const double centre = frame.startSeconds + frame.seconds / 2.0 - blocks.startSeconds;
@@ -197,6 +243,8 @@ Blocks blocksOf(std::span<const TuningFrame> frames, double blockSeconds)
     }
     for (auto &sum : blocks.sums)
         sum.hopSeconds = std::min(hop, frames.front().seconds);
+    blocks.neighbourCorrelation =
+        neighbourCorrelationOf(frames, static_cast<size_t>(std::max(1.0, std::round(blockSeconds / hop))));
     return blocks;
 }
 
@@ -239,8 +287,12 @@ TuningEstimate estimateOfBlocks(const Blocks &blocks, size_t from, size_t to)
     double squares = 0.0;
     for (double d : leftOut)
         squares += (d - mean) * (d - mean);
-    const double standardError = std::sqrt((n - 1.0) / n * squares);
-    result.uncertaintyCents = std::hypot(studentT95(n - 1) * standardError, kBiasCents);
+    const double standardError =
+        std::sqrt((n - 1.0) / n * squares * (1.0 + 2.0 * blocks.neighbourCorrelation));
+    // Blocks that move together are fewer independent ones.
+    const int degreesOfFreedom = std::max(
+        1, static_cast<int>(std::lround((n - 1) / (1.0 + 2.0 * blocks.neighbourCorrelation))));
+    result.uncertaintyCents = std::hypot(studentT95(degreesOfFreedom) * standardError, kBiasCents);
     return result;
 }
 
@@ -271,9 +323,12 @@ std::optional<size_t> changeSplit(const Blocks &blocks)
     const size_t count = blocks.sums.size();
     const size_t shortest =
         static_cast<size_t>(std::ceil(kShortestPartSeconds / blocks.blockSeconds - 1e-9));
-    if (shortest + shortest > count)
+    // The last block may be cut short by the end of the audio: the part
+    // after a split is measured in seconds, not in blocks.
+    const double latest = (blocks.seconds - kShortestPartSeconds) / blocks.blockSeconds + 1e-9;
+    if (latest < static_cast<double>(shortest))
         return std::nullopt;
-    const size_t last = count - shortest;
+    const size_t last = std::min(count - 1, static_cast<size_t>(std::floor(latest)));
     const size_t stride = std::max<size_t>(1, count / kSplitsScored);
     std::optional<size_t> best;
     double bestScore = kChangeSignificance;
@@ -304,12 +359,16 @@ TuningEstimate estimateFrames(std::span<const TuningFrame> frames)
         none.noSignal = true;
         return none;
     }
-    const Blocks blocks = blocksOf(frames, blockSecondsFor(frames));
+    Blocks blocks = blocksOf(frames, blockSecondsFor(frames));
     const size_t count = blocks.sums.size();
     TuningEstimate overall = estimateOfBlocks(blocks, 0, count);
     if (blocks.blockSeconds < kLongestBlockSeconds)
         return overall; // too short to hold two parts
+    // The change search weighs the parts' gap against their spread over
+    // blocks alone, the measure its significance was chosen for.
+    const double neighbourCorrelation = std::exchange(blocks.neighbourCorrelation, 0.0);
     const auto split = changeSplit(blocks);
+    blocks.neighbourCorrelation = neighbourCorrelation;
     if (!split)
         return overall;
     const TuningEstimate before = estimateOfBlocks(blocks, 0, *split);

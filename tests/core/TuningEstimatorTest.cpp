@@ -203,6 +203,20 @@ TEST(TuningEstimate, ATuningThatChangesIsToldNotAveraged)
     EXPECT_NEAR(estimate.a4Hz, 432.0, 0.3);
 }
 
+// A piece at 449.0 Hz, then one at 449.4 Hz, on either side of where the
+// estimate folds (449.2 Hz): the two parts lie 1.5 cents apart on the
+// circle of one semitone, not a semitone, and are no change of tuning.
+TEST(TuningEstimate, TuningsEitherSideOfTheFoldAreNoChange)
+{
+    std::vector<int16_t> samples = pianoPiece(449.0, 20.0);
+    const std::vector<int16_t> second = chordPiece(449.4, 25.0);
+    samples.insert(samples.end(), second.begin(), second.end());
+    const TuningEstimate estimate = estimateOf(samples);
+    ASSERT_TRUE(estimate.reliable);
+    EXPECT_FALSE(estimate.change);
+    EXPECT_NEAR(circularCents(estimate.cents, centsFrom440(449.2)), 0.0, 1.5);
+}
+
 // Hours of frames, as a long file's analysis keeps them (three pitches per
 // frame, a quarter of a transform apart, wandering a few cents): a change
 // of tuning far into the audio is found to the block, though long audio is
@@ -227,6 +241,41 @@ TEST(TuningEstimate, AChangeHoursIntoTheAudioIsFoundToTheBlock)
     EXPECT_NEAR(estimate.change->fromA4Hz, 432.0, 0.1);
     EXPECT_NEAR(estimate.change->toA4Hz, 440.0, 0.1);
     EXPECT_NEAR(estimate.a4Hz, 432.0, 0.1); // the longer part
+}
+
+// Frames a quarter of a transform apart over `seconds`, three pitches each:
+// `centsAt(time)` gives their tuning, `spreadAt(time)` how far they scatter
+// and `weightAt(time)` their weight.
+std::vector<TuningEstimator::Frame> framesOf(double seconds, const std::function<double(double)> &centsAt,
+                                             const std::function<double(double)> &spreadAt,
+                                             const std::function<double(double)> &weightAt)
+{
+    constexpr double kTransformSeconds = 32768 / 44100.0, kHop = kTransformSeconds / 4;
+    std::mt19937 random(4);
+    std::normal_distribution<double> scatter(0.0, 1.0);
+    std::vector<TuningEstimator::Frame> frames;
+    for (double start = 0.0; start + kTransformSeconds <= seconds + 1e-9; start += kHop) {
+        const double t = start + kTransformSeconds / 2;
+        TuningEstimator::Frame frame{start, kTransformSeconds, 1.0, 1.0, {}};
+        for (int i = 0; i < 3; ++i)
+            frame.pitches.push_back({static_cast<float>(centsAt(t) + spreadAt(t) * scatter(random)),
+                                     static_cast<float>(weightAt(t))});
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+// A change leaves at least 15 s on either side, though the blocks after a
+// later split, the last cut short by the end, number as many as 15 s.
+TEST(TuningEstimate, AChangeLeavesAtLeast15SecondsOnEitherSide)
+{
+    const auto frames = framesOf(
+        49.0, [](double t) { return t < 35.0 ? -31.77 : 0.0; }, [](double) { return 2.0; },
+        [](double) { return 1.0; });
+    const TuningEstimate estimate = estimateFrames(frames);
+    if (estimate.change) {
+        EXPECT_LE(estimate.change->atSeconds, 49.0 - 15.0);
+    }
 }
 
 // What a picture of the tuning shows: the pitches' deviations pile up in
@@ -321,6 +370,31 @@ TEST(TuningEstimate, NoSteadyPitchIsNotReliable)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(estimate.reliable);
     }
+}
+
+// Steady pitches holding 5 % of the energy, as the notes of a bass-heavy
+// or percussive mix: seconds of pitches that agree are answered, however
+// small their share of all the energy; a second of them is not.
+TEST(TuningEstimate, SecondsOfAgreeingPitchDecideNotTheirShareOfTheEnergy)
+{
+    constexpr double kTransformSeconds = 32768 / 44100.0, kHop = kTransformSeconds / 4;
+    std::mt19937 random(9);
+    std::normal_distribution<float> scatter(-31.77f, 3.0f);
+    auto framesOver = [&](double seconds) {
+        std::vector<TuningEstimator::Frame> frames;
+        for (double start = 0.0; start + kTransformSeconds <= seconds; start += kHop) {
+            TuningEstimator::Frame frame{start, kTransformSeconds, 0.05, 1.0, {}};
+            for (int i = 0; i < 4; ++i)
+                frame.pitches.push_back({scatter(random), 1.0f});
+            frames.push_back(std::move(frame));
+        }
+        return frames;
+    };
+    const TuningEstimate answered = estimateFrames(framesOver(20.0));
+    EXPECT_TRUE(answered.reliable);
+    EXPECT_GT(answered.confidence, 0.9);
+    EXPECT_NEAR(answered.cents, -31.77, 0.5);
+    EXPECT_FALSE(estimateFrames(framesOver(1.0)).reliable);
 }
 
 // The live path takes the rate from the channel's bin width: rates far from

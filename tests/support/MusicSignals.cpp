@@ -165,10 +165,10 @@ std::vector<int16_t> vibratoMelody(double a4, double seconds, double speed)
     return toSamples(mix);
 }
 
-std::vector<int16_t> detunedMelody(double a4, double seconds, double detuneCents)
+std::vector<int16_t> detunedMelody(double a4, double seconds, double detuneCents, unsigned seed)
 {
     Mix mix = silentMix(seconds);
-    std::mt19937 random(5);
+    std::mt19937 random(seed);
     std::uniform_real_distribution<double> detune(-detuneCents, detuneCents);
     const int melody[] = {-5, 0, 4, 7, 5, 2, -3, 0, 9, 7, 3, -2};
     constexpr double kStep = 0.5; // s

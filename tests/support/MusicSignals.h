@@ -28,10 +28,10 @@ std::vector<int16_t> reedChords(double a4, double seconds, double speed = 1.0);
 // A legato melody sung with vibrato (5.5 Hz, ±25 cents), five partials.
 std::vector<int16_t> vibratoMelody(double a4, double seconds, double speed = 1.0);
 
-// A melody of sustained notes, each detuned from a4 at random (a fixed
-// seed) by up to ±detuneCents, as a choir or an out-of-tune band wanders
-// around its tuning; four partials.
-std::vector<int16_t> detunedMelody(double a4, double seconds, double detuneCents);
+// A melody of sustained notes, each detuned from a4 at random (seeded) by
+// up to ±detuneCents, as a choir or an out-of-tune band wanders around its
+// tuning; four partials.
+std::vector<int16_t> detunedMelody(double a4, double seconds, double detuneCents, unsigned seed = 5);
 
 // The piano piece with the drum loop mixed in.
 std::vector<int16_t> pianoWithDrums(double a4, double seconds, double speed = 1.0);
