@@ -12,6 +12,10 @@ build=${1:?usage: tsan.sh <build-dir>}
 tsan_build="$build-tsan"
 jobs=${TSAN_JOBS:-$(nproc)}
 tests='^(engine|audio|listen|ui)\.|^analysis\.(BackgroundAnalysis|OrderedBatch)\.'
+# Left out: tests that pass only while the code keeps up with real-time
+# audio or a timer, which code slowed several times by the sanitizer cannot
+# (their threads still run under it in the other tests).
+slow='PassesThrough|^ui\.ListenWindow\.|ExitAnsweredNoLetsTheMeasurementGoOn'
 
 cmake -S . -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_SANITIZE=thread \
   -DSELVANE_BUILD_TESTS=ON -DSELVANE_BUILD_BENCHMARKS=OFF \
@@ -24,7 +28,7 @@ export QT_QPA_PLATFORM=offscreen
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp exitcode=66 halt_on_error=0 second_deadlock_stack=1 history_size=4"
 log="$tsan_build/tsan-tests.log"
 status=0
-ctest --test-dir "$tsan_build" -R "$tests" -j"$jobs" --output-on-failure >"$log" 2>&1 || status=$?
+ctest --test-dir "$tsan_build" -R "$tests" -E "$slow" -j"$jobs" --output-on-failure >"$log" 2>&1 || status=$?
 reports=$(grep -c '^WARNING: ThreadSanitizer' "$log" || true)
 echo "tsan: $(grep -E 'tests passed' "$log"), $reports reports (log: $log)"
 if ((status != 0 || reports != 0)); then
