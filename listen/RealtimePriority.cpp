@@ -1,5 +1,7 @@
 #include "RealtimePriority.h"
 
+#include "ErrorText.h"
+
 #include <dbus/dbus.h>
 #include <pthread.h>
 #include <sched.h>
@@ -116,7 +118,7 @@ void RealtimePriority::raiseCallingThread()
         const std::string why = askRealtimeKit(thread, kPriority);
         settle(why.empty() ? RealtimeResult{true, "RealtimeKit"}
                            : RealtimeResult{false, std::string("SCHED_FIFO refused (") +
-                                                       std::strerror(refused) + "), " + why});
+                                                       systemErrorText(refused) + "), " + why});
     });
 }
 

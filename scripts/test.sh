@@ -12,7 +12,10 @@ if command -v ccache >/dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_BUILD_TESTS=ON -DSELVANE_BUILD_BENCHMARKS=ON
+# Warnings fail the test command's builds (SELVANE_WERROR=OFF lets them by).
+export SELVANE_WERROR=${SELVANE_WERROR:-ON}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_BUILD_TESTS=ON -DSELVANE_BUILD_BENCHMARKS=ON \
+  -DSELVANE_WERROR="$SELVANE_WERROR"
 cmake --build "$build" -j"$(nproc)"
 # Widget tests draw offscreen; sound tests start their own private servers.
 export QT_QPA_PLATFORM=offscreen
