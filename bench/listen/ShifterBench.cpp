@@ -36,7 +36,7 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kBlock = 441; // the path's 10-ms fragments
-constexpr double kRatio = 432.0 / 440.0;
+constexpr double kRatio = selvane::kTargetA4 / selvane::kConcertA4;
 
 double threadCpuSeconds()
 {
