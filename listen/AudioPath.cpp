@@ -58,7 +58,8 @@ double latencyOf(pa_stream *stream)
 AudioPath::AudioPath(ServerConnection &connection, const pa_sample_spec &sampleFormat,
                      const pa_channel_map &channels, TuningTracker &tracker)
     : connection_(connection), sampleFormat_(sampleFormat), channels_(channels), tracker_(tracker),
-      shifter_(static_cast<int>(sampleFormat.rate), sampleFormat.channels), glide_(tracker.targetCents())
+      shifter_(static_cast<int>(sampleFormat.rate), sampleFormat.channels), glide_(tracker.targetCents()),
+      outputSilence_(sampleFormat.rate)
 {
     sampleFormat_.format = PA_SAMPLE_FLOAT32NE;
     output_.reserve(static_cast<size_t>(PitchShifter::kMostFrames) * 4 * sampleFormat_.channels);
@@ -182,6 +183,9 @@ void AudioPath::onReadable(pa_stream *stream, size_t, void *self)
             path->fillCushion();
         pa_stream_write(path->playback_, path->output_.data(), path->output_.size() * sizeof(float),
                         nullptr, 0, PA_SEEK_RELATIVE);
+        path->outputSilence_.sent(path->output_.data(),
+                                  path->output_.size() / path->sampleFormat_.channels,
+                                  path->sampleFormat_.channels);
     }
     path->output_.clear();
 }
@@ -190,6 +194,7 @@ void AudioPath::pass(const float *frames, int count)
 {
     const int channels = sampleFormat_.channels;
     tracker_.push(frames, count, channels);
+    outputSilence_.heard(frames, static_cast<size_t>(count), channels);
     glide_.setTarget(tracker_.targetCents());
     for (int done = 0; done < count;) {
         const int chunk = std::min(count - done, kChunkFrames);

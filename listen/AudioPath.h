@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OutputSilence.h"
 #include "PitchShifter.h"
 #include "ServerConnection.h"
 #include "TuningFollower.h"
@@ -42,6 +43,7 @@ public:
     double shiftCents() const { return shiftCents_.load(); }
     // From a sound entering the virtual output to its leaving the real one.
     double latencySeconds();
+    OutputSilence &outputSilence() { return outputSilence_; }
 
 private:
     static void onReadable(pa_stream *stream, size_t bytes, void *self); // sound server thread
@@ -73,6 +75,8 @@ private:
     bool dropping_ = false;       // the output is dropped until a backlog is gone
     std::vector<float> silence_;  // the cushion
     bool priorityRaised_ = false;
+
+    OutputSilence outputSilence_; // fed by the sound server thread
 
     std::atomic<bool> recordingLost_{false};
     std::atomic<bool> playbackLost_{false};

@@ -36,24 +36,26 @@ ServerConnection::~ServerConnection()
     pa_threaded_mainloop_free(loop_);
 }
 
-std::string ServerConnection::connect(const char *clientName)
+ListenOutcome ServerConnection::connect(const char *clientName)
 {
     if (!loop_)
-        return "out of memory";
+        return ListenFailure{ListenFailureReason::ServerFailed, "out of memory"};
     if (!loopRunning_) {
         if (pa_threaded_mainloop_start(loop_) < 0)
-            return "cannot start the sound server thread";
+            return ListenFailure{ListenFailureReason::ServerFailed,
+                                 "cannot start the sound server thread"};
         loopRunning_ = true;
     }
     Lock lock(*this);
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), clientName);
     if (!context_)
-        return "out of memory";
+        return ListenFailure{ListenFailureReason::ServerFailed, "out of memory"};
     pa_context_set_state_callback(context_, onContextState, this);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         !waitFor([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }))
-        return "no sound server answers (is PulseAudio or PipeWire running?)";
-    return {};
+        return ListenFailure{ListenFailureReason::NoServer,
+                             "no sound server answers (is PulseAudio or PipeWire running?)"};
+    return std::nullopt;
 }
 
 ServerConnection::Lock::Lock(ServerConnection &connection) : loop_(connection.loop_)
@@ -63,11 +65,12 @@ ServerConnection::Lock::Lock(ServerConnection &connection) : loop_(connection.lo
 
 ServerConnection::Lock::~Lock() { pa_threaded_mainloop_unlock(loop_); }
 
-bool ServerConnection::waitFor(const std::function<bool()> &done)
+bool ServerConnection::waitFor(const std::function<bool()> &done, int limitMs)
 {
     Timer timer{loop_};
     pa_time_event *event = pa_context_rttime_new(
-        context_, pa_rtclock_now() + kTimeoutMs * PA_USEC_PER_MSEC, onTimer, &timer);
+        context_, pa_rtclock_now() + static_cast<pa_usec_t>(limitMs) * PA_USEC_PER_MSEC, onTimer,
+        &timer);
     bool finished = false;
     while (event && !(finished = done())) {
         const pa_context_state_t state = pa_context_get_state(context_);
@@ -90,6 +93,12 @@ bool ServerConnection::complete(pa_operation *operation)
         pa_operation_cancel(operation);
     pa_operation_unref(operation);
     return done;
+}
+
+void ServerConnection::settle(int limitMs)
+{
+    if (alive())
+        waitFor([this] { return pa_context_is_pending(context_) == 0; }, limitMs);
 }
 
 void ServerConnection::wake() { pa_threaded_mainloop_signal(loop_, 0); }

@@ -3,12 +3,15 @@
 #include "fPitchDetector.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QLabel>
 #include <QMenu>
 
 namespace selvane {
 namespace {
 
 constexpr int kPollMs = 250; // the output is followed within a quarter second
+const QColor kWarningText(0xb0, 0x00, 0x00);
 
 } // namespace
 
@@ -35,6 +38,47 @@ void ListenMenuItem::setListenPollEnabled(bool enabled)
 }
 
 void ListenMenuItem::showListenNote(const std::string &text) { window_.showNote(text); }
+
+// The indicator is made at its first use, beside the hint's label, in its
+// font; it follows the hint's showing and hiding from then on.
+void ListenMenuItem::showListenIndicator(const ListenIndicator &indicator)
+{
+    QLabel *hint = window_.label4();
+    if (!indicator_) {
+        indicator_ = new QLabel(hint->parentWidget());
+        indicator_->setObjectName(QStringLiteral("labelListen"));
+        indicator_->setAlignment(hint->alignment());
+        indicator_->setFont(hint->font());
+        indicator_->hide();
+        hint->installEventFilter(this);
+    }
+    QPalette palette = hint->palette();
+    if (indicator.warning)
+        palette.setColor(QPalette::WindowText, kWarningText);
+    indicator_->setPalette(palette);
+    indicator_->setText(QString::fromStdString(indicator.text));
+    indicator_->setToolTip(QString::fromStdString(indicator.details));
+    placeIndicator();
+}
+
+// Centred where the hint is, as wide as its text needs.
+void ListenMenuItem::placeIndicator()
+{
+    const QLabel *hint = window_.label4();
+    const QRect place = hint->geometry();
+    const int width =
+        std::max(place.width(), indicator_->fontMetrics().horizontalAdvance(indicator_->text()) + 8);
+    indicator_->setGeometry(place.center().x() - width / 2, place.top(), width, place.height());
+    indicator_->setVisible(!indicator_->text().isEmpty() && hint->isHidden());
+    indicator_->raise();
+}
+
+bool ListenMenuItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (indicator_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placeIndicator();
+    return QObject::eventFilter(watched, event);
+}
 
 void ListenMenuItem::listenFailed(const std::string &message)
 {

@@ -37,6 +37,9 @@ std::string statusText(const listen::ListenStatus &status, double targetA4)
                        " cents, latency " + figure("%.0f", status.latencySeconds * 1000.0) + " ms";
     if (status.underruns > 0)
         text += ", dropouts: " + std::to_string(status.underruns);
+    // First, so that a narrow terminal does not cut it off.
+    if (status.outputSilent)
+        text = std::string("warning: ") + listen::kSilentOutputWarning + "; " + text;
     return text;
 }
 

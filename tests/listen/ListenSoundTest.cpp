@@ -6,6 +6,7 @@
 #include "ListenServer.h"
 
 #include "ListenSession.h"
+#include "StartError.h"
 #include "TuningFollower.h"
 #include "MusicSignals.h"
 #include "VirtualOutput.h"
@@ -51,7 +52,7 @@ TEST_P(PassesThrough, ComesOutOfTheRealOutputAt432)
     listen::ListenOptions options;
     options.fixedSourceA4 = c.fixedSourceA4;
     listen::ListenSession session(options);
-    ASSERT_EQ(session.start(), "");
+    ASSERT_EQ(startError(session), "");
 
     // The piece loops every 30 s, longer than the test listens.
     StreamPlayer player(listen::kVirtualSinkName,
