@@ -12,6 +12,7 @@ std::string_view reasonKeyword(ListenFailureReason reason)
     case ListenFailureReason::OutputTaken: return "output taken";
     case ListenFailureReason::AlreadyListening: return "already listening";
     case ListenFailureReason::StreamFailed: return "stream failed";
+    case ListenFailureReason::Stopped: return "stopped";
     }
     return "unknown";
 }

@@ -15,6 +15,7 @@ enum class ListenFailureReason {
     OutputTaken,      // an output named selvane_432 exists that Selvane did not make
     AlreadyListening, // another Selvane process listens
     StreamFailed,     // the record or playback stream could not start
+    Stopped,          // a stop was asked for before listening had started
 };
 
 // The reason in words: "no server", "output taken", ...

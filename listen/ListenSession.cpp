@@ -54,14 +54,18 @@ ListenStartOutcome ListenSession::start()
     stop();
     parts_ = std::make_unique<Parts>();
     auto outcome = startParts();
-    if (std::holds_alternative<ListenFailure>(outcome))
-        stop();
+    if (!std::holds_alternative<ListenFailure>(outcome))
+        return outcome;
+    stop();
+    if (options_.giveUp && *options_.giveUp) // whatever failed, it was given up
+        return ListenFailure{ListenFailureReason::Stopped, "stopped before listening started"};
     return outcome;
 }
 
 ListenStartOutcome ListenSession::startParts()
 {
     Parts &parts = *parts_;
+    parts.connection.giveUpWhen(options_.giveUp);
     if (auto failure = parts.connection.connect(options_.clientName))
         return *failure;
     auto putBack = putBackLeftBehind(parts.connection);

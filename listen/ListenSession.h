@@ -2,6 +2,7 @@
 
 #include "ListenFailure.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,9 @@ struct ListenOptions {
     std::optional<double> fixedSourceA4; // Hz; empty: measure the tuning
     double targetA4 = kDefaultTargetA4;  // Hz
     const char *clientName = "selvane-listen";
+    // When set, a start gives up waiting for a slow server as soon as it
+    // is (a stop was asked for meanwhile); the start then fails.
+    const std::atomic<bool> *giveUp = nullptr;
 };
 
 struct ListenStatus {

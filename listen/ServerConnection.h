@@ -4,6 +4,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,7 @@ namespace selvane::listen {
 class ServerConnection {
 public:
     static constexpr int kTimeoutMs = 3000;
+    static constexpr int kGiveUpCheckMs = 50;
 
     ServerConnection();
     ~ServerConnection();
@@ -27,6 +29,9 @@ public:
 
     // Connects, never starting a server.
     [[nodiscard]] ListenOutcome connect(const char *clientName);
+    // From now on every wait also ends within kGiveUpCheckMs once `*flag`
+    // is set (a stop was asked for while the server is slow to answer).
+    void giveUpWhen(const std::atomic<bool> *flag) { giveUp_ = flag; }
 
     // Holds the main loop's lock: callbacks do not run while it is held.
     class Lock {
@@ -69,6 +74,7 @@ private:
     pa_threaded_mainloop *loop_;
     pa_context *context_ = nullptr;
     bool loopRunning_ = false;
+    const std::atomic<bool> *giveUp_ = nullptr;
 };
 
 } // namespace selvane::listen

@@ -3,7 +3,6 @@
 #include "fPitchDetector.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 
@@ -24,7 +23,11 @@ ListenMenuItem::ListenMenuItem(QMenu *menu, QAction *before, fPitchDetector &win
     menu->insertAction(before, action_);
     pollTimer_.setInterval(kPollMs);
     connect(action_, &QAction::triggered, this, [this] { toggle_.toggle(); });
-    connect(&pollTimer_, &QTimer::timeout, this, [this] { toggle_.poll(); });
+    connect(&pollTimer_, &QTimer::timeout, this, [this] {
+        toggle_.poll();
+        if (indicator_)
+            placeIndicator(); // a note may have come or gone
+    });
 }
 
 void ListenMenuItem::setListenChecked(bool checked) { action_->setChecked(checked); }
@@ -37,10 +40,15 @@ void ListenMenuItem::setListenPollEnabled(bool enabled)
         pollTimer_.stop();
 }
 
-void ListenMenuItem::showListenNote(const std::string &text) { window_.showNote(text); }
+void ListenMenuItem::showListenNote(const std::string &text)
+{
+    window_.showNote(text);
+    if (indicator_)
+        placeIndicator();
+}
 
 // The indicator is made at its first use, beside the hint's label, in its
-// font; it follows the hint's showing and hiding from then on.
+// font.
 void ListenMenuItem::showListenIndicator(const ListenIndicator &indicator)
 {
     QLabel *hint = window_.label4();
@@ -49,8 +57,8 @@ void ListenMenuItem::showListenIndicator(const ListenIndicator &indicator)
         indicator_->setObjectName(QStringLiteral("labelListen"));
         indicator_->setAlignment(hint->alignment());
         indicator_->setFont(hint->font());
+        indicator_->setAutoFillBackground(true); // covers the hint beneath
         indicator_->hide();
-        hint->installEventFilter(this);
     }
     QPalette palette = hint->palette();
     if (indicator.warning)
@@ -61,7 +69,8 @@ void ListenMenuItem::showListenIndicator(const ListenIndicator &indicator)
     placeIndicator();
 }
 
-// Centred where the hint is, as wide as its text needs.
+// Over the hint, centred where it is, as wide as its text needs; a note
+// shows instead while it lasts.
 void ListenMenuItem::placeIndicator()
 {
     const QLabel *hint = window_.label4();
@@ -69,15 +78,8 @@ void ListenMenuItem::placeIndicator()
     const int width =
         std::max(place.width(), indicator_->fontMetrics().horizontalAdvance(indicator_->text()) + 8);
     indicator_->setGeometry(place.center().x() - width / 2, place.top(), width, place.height());
-    indicator_->setVisible(!indicator_->text().isEmpty() && hint->isHidden());
+    indicator_->setVisible(!indicator_->text().isEmpty() && !window_.noteShowing());
     indicator_->raise();
-}
-
-bool ListenMenuItem::eventFilter(QObject *watched, QEvent *event)
-{
-    if (indicator_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        placeIndicator();
-    return QObject::eventFilter(watched, event);
 }
 
 void ListenMenuItem::listenFailed(const std::string &message)

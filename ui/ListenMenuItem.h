@@ -14,9 +14,9 @@ namespace selvane {
 class fPitchDetector;
 
 // File › "Listen at 432 Hz": a check item that starts and stops listening in
-// the background. While it listens, an indicator (labelListen) shows in the
-// hint's place whenever the hint and its notes do not; its notes take the
-// hint's place, its failures a message.
+// the background. While it listens, an indicator (labelListen) covers the
+// hint, except while a note shows; its notes take the hint's place, its
+// failures a message.
 class ListenMenuItem : public QObject, public ListenControls {
     Q_OBJECT
 public:
@@ -33,9 +33,6 @@ public:
     void showListenNote(const std::string &text) override;
     void showListenIndicator(const ListenIndicator &indicator) override;
     void listenFailed(const std::string &message) override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeIndicator();

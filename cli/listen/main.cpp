@@ -35,9 +35,13 @@ int main(int argc, char **argv)
     // (a terminal that went, a pager that ended) must not end it either.
     cli::catchStopSignalsUntilStopped();
     std::signal(SIGPIPE, SIG_IGN);
-    listen::ListenSession session(command.session);
+    listen::ListenOptions options = command.session;
+    options.giveUp = &cli::stopRequested; // a stop during the start is not kept waiting
+    listen::ListenSession session(options);
     const listen::ListenStartOutcome started = session.start();
     if (const auto *failure = std::get_if<listen::ListenFailure>(&started)) {
+        if (failure->reason == listen::ListenFailureReason::Stopped) // nothing was left behind
+            return cli::kExitAllDone;
         std::cerr << "selvane-listen: " << failure->detail << '\n';
         return cli::kExitSomeFailed;
     }

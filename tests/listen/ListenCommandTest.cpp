@@ -177,6 +177,16 @@ TEST(Command, AKilledProcessesOutputIsRemovedAtTheNextStart)
     EXPECT_FALSE(hasVirtualOutput(server));
 }
 
+// Whether `signal` waits to be taken by process `pid` (a zombie has none).
+bool pending(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("ShdPnd:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
 // How a first run with --move ends badly, and how the next one starts.
 struct LeftBehindCase {
     const char *name;
@@ -214,8 +224,10 @@ TEST_P(LeftBehind, TheDefaultAndEveryStreamEndWhereTheyBegan)
     ASSERT_TRUE(eventually([&] {
         return server.defaultSink() == listen::kVirtualSinkName && allOnVirtual();
     })) << first.output();
-    for (int signal : c.signals)
+    for (int signal : c.signals) { // each one after the one before has arrived
+        ASSERT_TRUE(eventually([&] { return !pending(first.pid, c.signals.front()); }));
         ::kill(first.pid, signal);
+    }
     if (c.signals != std::vector<int>{SIGKILL}) // a caught signal ends it cleanly
         EXPECT_EQ(first.status(), 0) << first.output();
     else
@@ -280,6 +292,32 @@ TEST(Command, AStopDoesNotWaitForAHungServer)
     EXPECT_TRUE(eventually([&] { return !hasVirtualOutput(server); }));
     EXPECT_EQ(server.defaultSink(), "out");
     EXPECT_EQ(server.streamSinks(), began);
+}
+
+// Whether process `pid` catches `signal` by now (its handlers are in).
+bool catches(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// Nor does a hung server hold up a stop while the program starts: it
+// gives up waiting and ends as a stop ends it, without an error (waiting,
+// it would have failed at the server's time limit, saying so).
+TEST(Command, AStopDuringTheStartDoesNotWaitForAHungServer)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    server.suspend();
+    ListenRun run(server.runtimeDir(), {"-q"});
+    ASSERT_TRUE(eventually([&] { return catches(run.pid, SIGINT); }));
+    ::kill(run.pid, SIGINT);
+    EXPECT_EQ(run.status(), 0) << run.output();
+    EXPECT_EQ(run.output(), "");
+    server.resume();
 }
 
 TEST(Command, ARunningOneIsNotDisturbedByASecond)

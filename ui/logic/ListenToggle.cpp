@@ -31,6 +31,8 @@ void ListenToggle::toggle()
     }
     listen::ListenOptions options;
     options.clientName = "Selvane";
+    options.giveUp = &giveUp_;
+    giveUp_ = false;
     session_ = std::make_unique<listen::ListenSession>(options);
     starting_ =
         std::async(std::launch::async, [session = session_.get()] { return session->start(); });
@@ -102,6 +104,7 @@ void ListenToggle::stopInBackground()
 
 void ListenToggle::stop()
 {
+    giveUp_ = true;
     if (starting_.valid())
         starting_.wait();
     if (stopping_.valid())

@@ -3,6 +3,7 @@
 #include "ListenIndicator.h"
 #include "ListenSession.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<listen::ListenSession> session_;
     std::future<listen::ListenStartOutcome> starting_; // valid while the session starts
     std::future<void> stopping_;        // valid while a session stops
+    std::atomic<bool> giveUp_{false}; // a start under way stops waiting for the server
     Clock::time_point indicatorShown_{};
     DropoutWatch dropouts_;
 };
