@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace selvane {
 namespace {
 
@@ -75,12 +77,18 @@ void ListenMenuItem::placeIndicator()
 {
     const QLabel *hint = window_.label4();
     const QRect place = hint->geometry();
-    const int width =
-        std::max(place.width(), indicator_->fontMetrics().horizontalAdvance(indicator_->text()) + 8);
-    indicator_->setGeometry(place.center().x() - width / 2, place.top(), width, place.height());
+    const int room = hint->parentWidget()->width();
+    const int width = std::min(
+        room, std::max(place.width(),
+                       indicator_->fontMetrics().horizontalAdvance(indicator_->text()) + 8));
+    // Inside the window, however wide the text.
+    const int left = std::clamp(place.center().x() - width / 2, 0, room - width);
+    indicator_->setGeometry(left, place.top(), width, place.height());
     indicator_->setVisible(!indicator_->text().isEmpty() && !window_.noteShowing());
     indicator_->raise();
 }
+
+void ListenMenuItem::warnOfListening(const std::string &line) { window_.warn(line); }
 
 void ListenMenuItem::listenFailed(const std::string &message)
 {

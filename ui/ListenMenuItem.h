@@ -33,6 +33,7 @@ public:
     void showListenNote(const std::string &text) override;
     void showListenIndicator(const ListenIndicator &indicator) override;
     void listenFailed(const std::string &message) override;
+    void warnOfListening(const std::string &line) override;
 
 private:
     void placeIndicator();

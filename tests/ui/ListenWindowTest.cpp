@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -142,6 +144,25 @@ TEST(ListenWindow, TheIndicatorFollowsTheTuningAndWarnsOfDropouts)
         << indicator->text().toStdString();
     EXPECT_NE(indicator->palette().color(QPalette::WindowText),
               plain.color(QPalette::WindowText));
+}
+
+// An output left by a listening whose process has gone (no process has
+// an id that high) is put back first, and the window says so.
+TEST(ListenWindow, WhatAnEarlierListeningLeftIsPutBack)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    ASSERT_TRUE(server.loadModule("module-null-sink",
+                                  "sink_name=selvane_432 sink_properties=selvane.listen.pid=2147483646"));
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    ListenToggle &toggle = live.window.listenItem()->toggle();
+    live.window.listenItem()->action()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
+    auto *hint = control<QLabel>(live.window, "Label4");
+    EXPECT_EQ(hint->text(), QStringLiteral("Put back what an earlier listening left"));
+    EXPECT_EQ(server.sinkProperty(listen::kVirtualSinkName, listen::kOwnerProperty),
+              std::to_string(getpid()));
 }
 
 TEST(ListenWindow, AFailureIsToldAndTheItemStaysUnchecked)

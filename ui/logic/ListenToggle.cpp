@@ -6,6 +6,7 @@ namespace selvane {
 namespace {
 
 constexpr const char *kOffNote = "Listening at 432 Hz ended";
+constexpr const char *kPutBackNote = "Put back what an earlier listening left";
 
 template <typename Result> bool ready(const std::future<Result> &future)
 {
@@ -82,8 +83,10 @@ void ListenToggle::finishStart()
     if (const auto *started = std::get_if<listen::ListenStart>(&outcome)) {
         dropouts_ = {};
         showIndicator(Clock::now());
-        if (!started->putBack.empty())
-            controls_.showListenNote(started->putBack);
+        if (!started->putBack.empty()) { // the whole sentence is too long for the hint's place
+            controls_.warnOfListening(started->putBack);
+            controls_.showListenNote(kPutBackNote);
+        }
         return;
     }
     session_.reset(); // nothing was left behind

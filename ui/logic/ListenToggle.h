@@ -21,6 +21,7 @@ public:
     // Lasting, in the hint's place while listening; an empty text hides it.
     virtual void showListenIndicator(const ListenIndicator &indicator) = 0;
     virtual void listenFailed(const std::string &message) = 0;
+    virtual void warnOfListening(const std::string &line) = 0; // a line for the log
 };
 
 // Listening at 432 Hz from the window: the same live retuning as
