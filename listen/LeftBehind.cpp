@@ -4,7 +4,11 @@
 #include "StreamMoves.h"
 #include "VirtualOutput.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace selvane::listen {
 namespace {
@@ -47,6 +51,23 @@ int moveStreamsBack(ServerConnection &connection, const SinkSnapshot &stale,
     return moved;
 }
 
+// The server unloads a module some time after it has said it will: until
+// the sink is gone a new one of that name would get another name.
+bool goneInTime(ServerConnection &connection)
+{
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(ServerConnection::kTimeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        const auto sinks = listSinks(connection);
+        if (!sinks)
+            return false;
+        if (!listed(*sinks, kVirtualSinkName))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 } // namespace
 
 std::variant<std::string, ListenFailure> putBackLeftBehind(ServerConnection &connection)
@@ -64,7 +85,12 @@ std::variant<std::string, ListenFailure> putBackLeftBehind(ServerConnection &con
         return ListenFailure{ListenFailureReason::OutputTaken,
                              std::string("an output named ") + kVirtualSinkName +
                                  " exists that Selvane did not make"};
-    if (ownerRuns(owner))
+    // This process's own, of a session that has just stopped: on its way
+    // out, and put back as that session stopped.
+    const bool ours = owner == std::to_string(getpid());
+    if (ours && goneInTime(connection))
+        return std::string();
+    if (!ours && ownerRuns(owner))
         return ListenFailure{ListenFailureReason::AlreadyListening,
                              "Selvane already listens at 432 Hz (process " + owner + ")"};
 
@@ -76,7 +102,7 @@ std::variant<std::string, ListenFailure> putBackLeftBehind(ServerConnection &con
     const bool defaultBack = defaultSinkName(connection) == kVirtualSinkName && !previous.empty() &&
                              previous != kVirtualSinkName && listed(*sinks, previous) &&
                              setDefaultSink(connection, previous);
-    if (!unloadModule(connection, stale->ownerModule))
+    if (!unloadModule(connection, stale->ownerModule) || !goneInTime(connection))
         return serverFailed(connection,
                             std::string("cannot remove the output ") + kVirtualSinkName +
                                 " an earlier run left behind");

@@ -238,13 +238,13 @@ TEST_P(LeftBehind, TheDefaultAndEveryStreamEndWhereTheyBegan)
         return server.sinkProperty(listen::kVirtualSinkName, listen::kOwnerProperty) ==
                std::to_string(next.pid);
     })) << next.output();
+    ::kill(next.pid, SIGTERM);
+    EXPECT_EQ(next.status(), 0) << next.output();
     if (*c.note)
         EXPECT_NE(next.output().find(std::string("selvane-listen: ") + c.note), std::string::npos)
             << next.output();
     else
         EXPECT_EQ(next.output().find("earlier run"), std::string::npos) << next.output();
-    ::kill(next.pid, SIGTERM);
-    EXPECT_EQ(next.status(), 0) << next.output();
 
     EXPECT_FALSE(hasVirtualOutput(server));
     EXPECT_EQ(server.defaultSink(), "out");

@@ -86,6 +86,21 @@ TEST(ListenSetup, MovedStreamsAndTheDefaultGoBackAtStop)
     EXPECT_FALSE(has(server.sinks(), listen::kVirtualSinkName));
 }
 
+// A stop does not wait for the server to remove the output; a start right
+// after one (the window's item off and on) waits until it has.
+TEST(ListenSetup, StartsAgainRightAfterAStop)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    listen::ListenSession session({});
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_EQ(startError(session), "") << "round " << round;
+        session.stop();
+    }
+    ASSERT_EQ(startError(session), "");
+    EXPECT_EQ(server.sinks(), (std::vector<std::string>{"out", listen::kVirtualSinkName}));
+}
+
 TEST(ListenSetup, FollowsTheDefaultWhenTheRealOutputGoesAway)
 {
     ListenServer server;
