@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListenFailure.h"
+#include "MeasurementFigures.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace selvane::listen {
 
-constexpr double kDefaultTargetA4 = 432.0; // Hz
+constexpr double kDefaultTargetA4 = kTargetA4; // Hz
 
 struct ListenOptions {
     std::string output;       // the real output's sink name; empty: the default sink
