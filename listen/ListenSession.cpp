@@ -94,8 +94,8 @@ ListenStartOutcome ListenSession::startParts()
     parts.virtualOutput = std::make_unique<VirtualOutput>(parts.connection);
     if (auto failure = parts.virtualOutput->create(*output, moves ? &*moves : nullptr))
         return *failure;
-    parts.tracker = std::make_unique<TuningTracker>(output->sampleFormat.rate, options_.targetA4,
-                                                    options_.fixedSourceA4);
+    const uint32_t rate = pathFormatFor(output->sampleFormat, output->channels).sampleFormat.rate;
+    parts.tracker = std::make_unique<TuningTracker>(rate, options_.targetA4, options_.fixedSourceA4);
     parts.audio = std::make_unique<AudioPath>(parts.connection, output->sampleFormat,
                                               output->channels, *parts.tracker);
     if (std::string error = parts.audio->startPlayback(parts.output); !error.empty())
@@ -173,7 +173,11 @@ ListenStatus ListenSession::status()
     status.fixed = reading.fixed;
     status.shiftCents = parts_->audio->shiftCents();
     status.latencySeconds = parts_->audio->latencySeconds();
-    status.underruns = parts_->audio->underruns();
+    const AudioPathStatus path = parts_->audio->status();
+    status.underruns = path.dropouts.total();
+    status.lastDropout = path.lastDropout;
+    status.realTime = path.realTime.raised;
+    status.formatNote = path.formatNote;
     status.output = parts_->output;
     status.outputSilent =
         parts_->audio->outputSilence().silentWhileSoundComesIn(OutputSilence::Clock::now());
