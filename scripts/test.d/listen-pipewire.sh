@@ -64,7 +64,7 @@ run_case() {
   else
     for signal in $how; do
       until_true delivered "$first"
-      kill -"$signal" "$first"
+      kill -"$signal" "$first" 2>/dev/null || true # it may have ended already
     done
   fi
   local status=0

@@ -66,6 +66,11 @@ TEST(Indicator, DetailsNameTheOutputLatencyAndDropouts)
     const ListenIndicator indicator = listenIndicator(status(439.8, true, -31.63, 2), 432.0, false);
     EXPECT_EQ(indicator.details,
               "Tuning measured over the last 20 s\nPlaying into speakers, latency 95 ms\nDropouts: 2");
+    listen::ListenStatus late = status(439.8, true, -31.63, 2);
+    late.lastDropout = listen::DropoutCause::Late;
+    EXPECT_EQ(listenIndicator(late, 432.0, false).details,
+              "Tuning measured over the last 20 s\nPlaying into speakers, latency 95 ms\nDropouts: "
+              "2, the last as the machine is too busy");
 }
 
 TEST(Dropouts, AreWarnedOfForTenSecondsAfterTheCountRises)

@@ -45,6 +45,10 @@ ListenIndicator listenIndicator(const listen::ListenStatus &status, double targe
         "\nPlaying into " + status.output + ", latency " +
         figure("%.0f", status.latencySeconds * 1000.0) + " ms\nDropouts: " +
         std::to_string(status.underruns);
+    if (status.lastDropout != listen::DropoutCause::None)
+        indicator.details += std::string(", the last as ") + listen::dropoutCauseText(status.lastDropout);
+    if (!status.formatNote.empty())
+        indicator.details += "\n" + status.formatNote;
     return indicator;
 }
 
