@@ -105,8 +105,7 @@ TEST(ListenWindow, MeasuringTheRealOutputMeanwhileShows432)
 }
 
 // While listening the indicator follows the status, gives way to a note,
-// and warns of dropouts (here the virtual output stops for a moment, so
-// the playback runs dry).
+// and warns of dropouts (here the sound server stalls for a moment).
 TEST(ListenWindow, TheIndicatorFollowsTheTuningAndWarnsOfDropouts)
 {
     ListenServer server;
@@ -136,9 +135,13 @@ TEST(ListenWindow, TheIndicatorFollowsTheTuningAndWarnsOfDropouts)
     ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->isHidden(); }, 1000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !indicator->isHidden(); }, 10000));
 
-    ASSERT_TRUE(server.pactl({"suspend-sink", listen::kVirtualSinkName, "1"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.status().underruns > 0; }, 10000));
-    ASSERT_TRUE(server.pactl({"suspend-sink", listen::kVirtualSinkName, "0"}));
+    for (int stall = 0; stall < 10 && toggle.status().underruns == 0; ++stall) {
+        server.suspend(); // the server stalls for a moment
+        QTest::qWait(600);
+        server.resume();
+        (void)QTest::qWaitFor([&] { return toggle.status().underruns > 0; }, 2000);
+    }
+    ASSERT_GT(toggle.status().underruns, 0u);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return indicator->text().contains(QStringLiteral(" dropout")); }, 5000))
         << indicator->text().toStdString();
