@@ -29,18 +29,27 @@ void onStopSignal(int signal)
     raise(signal);
 }
 
-} // namespace
+void onEveryStopSignal(int) { stopRequested = true; }
 
-void catchStopSignals(void (*onSecondSignal)())
+void catchWith(void (*handler)(int))
 {
-    secondSignalCleanup = onSecondSignal;
     struct sigaction action {};
-    action.sa_handler = onStopSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     for (int signal : kStopSignals) // one handler at a time on a thread
         sigaddset(&action.sa_mask, signal);
     for (int signal : kStopSignals)
         sigaction(signal, &action, nullptr);
 }
+
+} // namespace
+
+void catchStopSignals(void (*onSecondSignal)())
+{
+    secondSignalCleanup = onSecondSignal;
+    catchWith(onStopSignal);
+}
+
+void catchStopSignalsUntilStopped() { catchWith(onEveryStopSignal); }
 
 } // namespace selvane::cli

@@ -13,4 +13,10 @@ extern std::atomic<bool> stopRequested;
 // async-signal-safe, and removes what the work in progress would have.
 void catchStopSignals(void (*onSecondSignal)() = nullptr);
 
+// Every SIGINT, SIGTERM or SIGHUP only asks for the stop, for a program
+// whose stop is short and must not be cut short (selvane-listen puts the
+// sound server back as it was): a second Ctrl+C, or the hang-ups a closing
+// terminal sends, let it finish.
+void catchStopSignalsUntilStopped();
+
 } // namespace selvane::cli

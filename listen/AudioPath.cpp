@@ -51,7 +51,8 @@ AudioPath::AudioPath(ServerConnection &connection, const pa_sample_spec &sampleF
     : connection_(connection), format_(pathFormatFor(sampleFormat, channels)), tracker_(tracker),
       stage_(static_cast<int>(format_.sampleFormat.rate), format_.sampleFormat.channels,
              tracker.targetCents()),
-      level_(format_.sampleFormat.rate), budget_(steadySeconds())
+      level_(format_.sampleFormat.rate), budget_(steadySeconds()),
+      outputSilence_(format_.sampleFormat.rate)
 {
     const size_t channelCount = format_.sampleFormat.channels;
     output_.reserve(static_cast<size_t>(PitchShifter::kMostFrames) * 4 * channelCount);
@@ -232,6 +233,7 @@ void AudioPath::read(pa_stream *stream)
 void AudioPath::pass(const float *frames, int count)
 {
     tracker_.push(frames, count, format_.sampleFormat.channels);
+    outputSilence_.heard(frames, static_cast<size_t>(count), format_.sampleFormat.channels);
     stage_.process(frames, count, tracker_.targetCents(), output_);
     shiftCents_.store(stage_.currentCents(), std::memory_order_relaxed);
     if (playback_ && level_.checkDue(count))
@@ -250,11 +252,14 @@ void AudioPath::write()
             pa_stream_write(playback_, silence_.data(),
                             static_cast<size_t>(plan.cushionFrames) * channels * sizeof(float),
                             nullptr, 0, PA_SEEK_RELATIVE);
-        if (plan.dropFrames < frames)
-            pa_stream_write(
-                playback_, output_.data() + static_cast<size_t>(plan.dropFrames) * channels,
-                static_cast<size_t>(frames - plan.dropFrames) * channels * sizeof(float), nullptr,
-                0, PA_SEEK_RELATIVE);
+        if (plan.dropFrames < frames) {
+            const float *kept = output_.data() + static_cast<size_t>(plan.dropFrames) * channels;
+            const int keptFrames = frames - plan.dropFrames;
+            pa_stream_write(playback_, kept,
+                            static_cast<size_t>(keptFrames) * channels * sizeof(float), nullptr, 0,
+                            PA_SEEK_RELATIVE);
+            outputSilence_.sent(kept, static_cast<size_t>(keptFrames), channels);
+        }
     }
     output_.clear();
 }

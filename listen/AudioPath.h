@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dropouts.h"
+#include "OutputSilence.h"
 #include "InputBudget.h"
 #include "PathFormat.h"
 #include "PlaybackLevel.h"
@@ -63,6 +64,7 @@ public:
     // From a sound entering the virtual output to its leaving the real one.
     double latencySeconds();
     AudioPathStatus status() const;
+    OutputSilence &outputSilence() { return outputSilence_; }
 
 private:
     static void onReadable(pa_stream *stream, size_t bytes, void *self); // sound server thread
@@ -97,6 +99,8 @@ private:
     double lastDropoutAt_ = -1e9;
     DropoutCause dryCause_ = DropoutCause::None; // of the last dry run, until audio comes
     double ranDryAt_ = 0.0;
+
+    OutputSilence outputSilence_; // fed by the sound server thread
 
     std::atomic<bool> stopping_{false};
     std::atomic<bool> recordingLost_{false};

@@ -1,6 +1,7 @@
 #include "ListenSession.h"
 
 #include "AudioPath.h"
+#include "LeftBehind.h"
 #include "ServerConnection.h"
 #include "ServerQueries.h"
 #include "StreamMoves.h"
@@ -9,6 +10,10 @@
 
 namespace selvane::listen {
 namespace {
+
+// The time a stop gives the server to answer its last requests: a stop ends
+// within half a second even when the server hangs.
+constexpr int kStopSettleMs = 250;
 
 const SinkSnapshot *findSink(const std::vector<SinkSnapshot> &sinks, const std::string &name)
 {
@@ -44,45 +49,66 @@ ListenSession::ListenSession(ListenOptions options) : options_(std::move(options
 
 ListenSession::~ListenSession() { stop(); }
 
-std::string ListenSession::start()
+ListenStartOutcome ListenSession::start()
 {
     stop();
     parts_ = std::make_unique<Parts>();
+    auto outcome = startParts();
+    if (!std::holds_alternative<ListenFailure>(outcome))
+        return outcome;
+    stop();
+    if (options_.giveUp && *options_.giveUp) // whatever failed, it was given up
+        return ListenFailure{ListenFailureReason::Stopped, "stopped before listening started"};
+    return outcome;
+}
+
+ListenStartOutcome ListenSession::startParts()
+{
     Parts &parts = *parts_;
-    std::string error = parts.connection.connect(options_.clientName);
-    const auto sinks = error.empty() ? listSinks(parts.connection) : std::nullopt;
-    if (error.empty() && !sinks)
-        error = "cannot list the outputs: " + parts.connection.lastError();
-    parts.output = options_.output.empty() && error.empty() ? defaultSinkName(parts.connection)
-                                                            : options_.output;
-    const SinkSnapshot *output = sinks ? findSink(*sinks, parts.output) : nullptr;
-    if (error.empty() && parts.output == kVirtualSinkName)
-        error = std::string("cannot play into its own output ") + kVirtualSinkName;
-    else if (error.empty() && !output)
-        error = (parts.output.empty() ? std::string("the sound server has no output")
-                                      : "no output named " + parts.output) +
-                " (outputs: " + sinkNames(*sinks) + ")";
-    if (error.empty()) {
-        parts.virtualOutput = std::make_unique<VirtualOutput>(parts.connection);
-        error = parts.virtualOutput->create(*output);
+    parts.connection.giveUpWhen(options_.giveUp);
+    if (auto failure = parts.connection.connect(options_.clientName))
+        return *failure;
+    auto putBack = putBackLeftBehind(parts.connection);
+    if (auto *failure = std::get_if<ListenFailure>(&putBack))
+        return *failure;
+    const auto sinks = listSinks(parts.connection);
+    if (!sinks) {
+        ServerConnection::Lock lock(parts.connection);
+        return ListenFailure{ListenFailureReason::ServerFailed,
+                             "cannot list the outputs: " + parts.connection.lastError()};
     }
-    if (error.empty()) {
-        const uint32_t rate = pathFormatFor(output->sampleFormat, output->channels).sampleFormat.rate;
-        parts.tracker = std::make_unique<TuningTracker>(rate, options_.targetA4,
-                                                        options_.fixedSourceA4);
-        parts.audio = std::make_unique<AudioPath>(parts.connection, output->sampleFormat, output->channels,
-                                                  *parts.tracker);
-        error = parts.audio->startPlayback(parts.output);
+    parts.output = options_.output.empty() ? defaultSinkName(parts.connection) : options_.output;
+    const SinkSnapshot *output = findSink(*sinks, parts.output);
+    if (parts.output == kVirtualSinkName)
+        return ListenFailure{ListenFailureReason::OwnOutput,
+                             std::string("cannot play into its own output ") + kVirtualSinkName};
+    if (!output)
+        return ListenFailure{ListenFailureReason::NoOutput,
+                             (parts.output.empty() ? std::string("the sound server has no output")
+                                                   : "no output named " + parts.output) +
+                                 " (outputs: " + sinkNames(*sinks) + ")"};
+    std::optional<MovePlan> moves;
+    if (options_.moveStreams && !(moves = StreamMoves::plan(parts.connection)))
+        return ListenFailure{ListenFailureReason::ServerFailed, "cannot list the streams that play"};
+
+    parts.virtualOutput = std::make_unique<VirtualOutput>(parts.connection);
+    if (auto failure = parts.virtualOutput->create(*output, moves ? &*moves : nullptr))
+        return *failure;
+    const uint32_t rate = pathFormatFor(output->sampleFormat, output->channels).sampleFormat.rate;
+    parts.tracker = std::make_unique<TuningTracker>(rate, options_.targetA4, options_.fixedSourceA4);
+    parts.audio = std::make_unique<AudioPath>(parts.connection, output->sampleFormat,
+                                              output->channels, *parts.tracker);
+    if (std::string error = parts.audio->startPlayback(parts.output); !error.empty())
+        return ListenFailure{ListenFailureReason::StreamFailed, error};
+    if (std::string error = parts.audio->startRecording(parts.virtualOutput->monitorName());
+        !error.empty())
+        return ListenFailure{ListenFailureReason::StreamFailed, error};
+    if (moves) {
+        parts.moves = std::make_unique<StreamMoves>(parts.connection, std::move(*moves));
+        if (auto failure = parts.moves->moveTo(kVirtualSinkName))
+            return *failure;
     }
-    if (error.empty())
-        error = parts.audio->startRecording(parts.virtualOutput->monitorName());
-    if (error.empty() && options_.moveStreams) {
-        parts.moves = std::make_unique<StreamMoves>(parts.connection);
-        error = parts.moves->moveTo(kVirtualSinkName, parts.audio->playbackIndex());
-    }
-    if (!error.empty())
-        stop();
-    return error;
+    return ListenStart{std::get<std::string>(putBack)};
 }
 
 ListenSession::Event ListenSession::poll()
@@ -106,21 +132,21 @@ ListenSession::Event ListenSession::poll()
     if (!parts.audio->playbackLost())
         return {};
     const std::string lost = parts.output;
-    if (std::string error = followOutput(); !error.empty()) {
+    if (auto failure = followOutput()) {
         stop();
-        return {true, "the output " + lost + " went away, and " + error};
+        return {true, "the output " + lost + " went away, and " + failure->detail};
     }
     return {false, "the output " + lost + " went away; playing into " + parts.output + " now"};
 }
 
 // The default output, unless it is the virtual one (it is after --move);
 // then the first other output.
-std::string ListenSession::followOutput()
+ListenOutcome ListenSession::followOutput()
 {
     Parts &parts = *parts_;
     const auto sinks = listSinks(parts.connection);
     if (!sinks)
-        return "the outputs cannot be listed";
+        return ListenFailure{ListenFailureReason::ServerFailed, "the outputs cannot be listed"};
     std::string next = defaultSinkName(parts.connection);
     if (next == kVirtualSinkName || !findSink(*sinks, next)) {
         next.clear();
@@ -129,11 +155,11 @@ std::string ListenSession::followOutput()
                 next = sink.name;
     }
     if (next.empty())
-        return "no other output is left";
+        return ListenFailure{ListenFailureReason::NoOutput, "no other output is left"};
     if (std::string error = parts.audio->startPlayback(next); !error.empty())
-        return error;
+        return ListenFailure{ListenFailureReason::StreamFailed, error};
     parts.output = next;
-    return {};
+    return std::nullopt;
 }
 
 ListenStatus ListenSession::status()
@@ -153,6 +179,8 @@ ListenStatus ListenSession::status()
     status.realTime = path.realTime.raised;
     status.formatNote = path.formatNote;
     status.output = parts_->output;
+    status.outputSilent =
+        parts_->audio->outputSilence().silentWhileSoundComesIn(OutputSilence::Clock::now());
     return status;
 }
 
@@ -162,11 +190,17 @@ void ListenSession::stop()
         return;
     // Streams back first, while their sinks are all there; then the audio
     // stops, and the virtual output goes (the server moves whatever still
-    // plays into it to the default output).
+    // plays into it to the default output). The requests go out without
+    // waiting; the server gets a moment to answer before the connection
+    // closes.
     parts_->moves.reset();
     parts_->audio.reset();
     parts_->tracker.reset();
     parts_->virtualOutput.reset();
+    {
+        ServerConnection::Lock lock(parts_->connection);
+        parts_->connection.settle(kStopSettleMs);
+    }
     parts_.reset();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Dropouts.h"
+#include "ListenFailure.h"
 #include "MeasurementFigures.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace selvane::listen {
 
@@ -18,6 +21,9 @@ struct ListenOptions {
     std::optional<double> fixedSourceA4; // Hz; empty: measure the tuning
     double targetA4 = kDefaultTargetA4;  // Hz
     const char *clientName = "selvane-listen";
+    // When set, a start gives up waiting for a slow server as soon as it
+    // is (a stop was asked for meanwhile); the start then fails.
+    const std::atomic<bool> *giveUp = nullptr;
 };
 
 struct ListenStatus {
@@ -31,12 +37,26 @@ struct ListenStatus {
     bool realTime = false;                         // the audio thread runs with real-time priority
     std::string formatNote; // how the output's format was reduced for the shift, if it was
     std::string output;     // the real output played into
+    // For a second or more next to nothing went out while sound came in.
+    bool outputSilent = false;
 };
+
+// How the fronts warn of ListenStatus::outputSilent.
+constexpr const char *kSilentOutputWarning = "no sound comes out while sound comes in";
+
+struct ListenStart {
+    // What an earlier run that was killed left behind and was put back
+    // first, in a sentence; empty when nothing was.
+    std::string putBack;
+};
+
+using ListenStartOutcome = std::variant<ListenStart, ListenFailure>;
 
 // Live retuning of what the computer plays: the virtual output
 // "Selvane: A = 432 Hz" (sink selvane_432), its audio shifted from its
 // tuning to the target and played into the real output. Everything is put
-// back as it was when the session stops or is destroyed.
+// back as it was when the session stops or is destroyed; what a killed
+// session leaves behind is put back at the next start.
 //
 // Program thread: one thread makes every call.
 class ListenSession {
@@ -46,8 +66,8 @@ public:
     ListenSession(const ListenSession &) = delete;
     ListenSession &operator=(const ListenSession &) = delete;
 
-    // Empty when listening has started, else why not (nothing is left behind).
-    std::string start();
+    // Listening has started, or why not (nothing is left behind).
+    [[nodiscard]] ListenStartOutcome start();
 
     struct Event {
         bool ended = false;  // listening has stopped; `message` says why
@@ -57,10 +77,15 @@ public:
     Event poll();
 
     ListenStatus status();
-    void stop(); // removes the virtual output and puts moved streams back
+    double targetA4() const { return options_.targetA4; } // Hz
+    // Removes the virtual output and puts moved streams back. Never waits
+    // long for the server: what a hung server has not answered is done
+    // when it goes on.
+    void stop();
 
 private:
-    std::string followOutput();
+    [[nodiscard]] ListenStartOutcome startParts();
+    [[nodiscard]] ListenOutcome followOutput();
 
     struct Parts;
     ListenOptions options_;

@@ -2,6 +2,8 @@
 
 #include <pulse/rtclock.h>
 
+#include <utility>
+
 namespace selvane::listen {
 namespace {
 
@@ -15,6 +17,21 @@ void onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *u
     auto *timer = static_cast<Timer *>(userdata);
     timer->expired = true;
     pa_threaded_mainloop_signal(timer->loop, 0);
+}
+
+// Wakes the waiting thread every kGiveUpCheckMs, so that it sees a request
+// to give up.
+struct Pulse {
+    pa_context *context;
+    pa_threaded_mainloop *loop;
+};
+
+void onPulse(pa_mainloop_api *, pa_time_event *event, const struct timeval *, void *userdata)
+{
+    auto *pulse = static_cast<Pulse *>(userdata);
+    pa_context_rttime_restart(pulse->context, event,
+                              pa_rtclock_now() + ServerConnection::kGiveUpCheckMs * PA_USEC_PER_MSEC);
+    pa_threaded_mainloop_signal(pulse->loop, 0);
 }
 
 } // namespace
@@ -36,24 +53,26 @@ ServerConnection::~ServerConnection()
     pa_threaded_mainloop_free(loop_);
 }
 
-std::string ServerConnection::connect(const char *clientName)
+ListenOutcome ServerConnection::connect(const char *clientName)
 {
     if (!loop_)
-        return "out of memory";
+        return ListenFailure{ListenFailureReason::ServerFailed, "out of memory"};
     if (!loopRunning_) {
         if (pa_threaded_mainloop_start(loop_) < 0)
-            return "cannot start the sound server thread";
+            return ListenFailure{ListenFailureReason::ServerFailed,
+                                 "cannot start the sound server thread"};
         loopRunning_ = true;
     }
     Lock lock(*this);
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), clientName);
     if (!context_)
-        return "out of memory";
+        return ListenFailure{ListenFailureReason::ServerFailed, "out of memory"};
     pa_context_set_state_callback(context_, onContextState, this);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         !waitFor([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }))
-        return "no sound server answers (is PulseAudio or PipeWire running?)";
-    return {};
+        return ListenFailure{ListenFailureReason::NoServer,
+                             "no sound server answers (is PulseAudio or PipeWire running?)"};
+    return std::nullopt;
 }
 
 ServerConnection::Lock::Lock(ServerConnection &connection) : loop_(connection.loop_)
@@ -63,20 +82,27 @@ ServerConnection::Lock::Lock(ServerConnection &connection) : loop_(connection.lo
 
 ServerConnection::Lock::~Lock() { pa_threaded_mainloop_unlock(loop_); }
 
-bool ServerConnection::waitFor(const std::function<bool()> &done)
+bool ServerConnection::waitFor(const std::function<bool()> &done, int limitMs)
 {
     Timer timer{loop_};
     pa_time_event *event = pa_context_rttime_new(
-        context_, pa_rtclock_now() + kTimeoutMs * PA_USEC_PER_MSEC, onTimer, &timer);
+        context_, pa_rtclock_now() + static_cast<pa_usec_t>(limitMs) * PA_USEC_PER_MSEC, onTimer,
+        &timer);
+    Pulse pulse{context_, loop_};
+    pa_time_event *pulseEvent =
+        giveUp_ ? pa_context_rttime_new(context_, pa_rtclock_now() + kGiveUpCheckMs * PA_USEC_PER_MSEC,
+                                        onPulse, &pulse)
+                : nullptr;
     bool finished = false;
     while (event && !(finished = done())) {
         const pa_context_state_t state = pa_context_get_state(context_);
-        if (!PA_CONTEXT_IS_GOOD(state) || timer.expired)
+        if (!PA_CONTEXT_IS_GOOD(state) || timer.expired || (giveUp_ && giveUp_->load()))
             break;
         pa_threaded_mainloop_wait(loop_);
     }
-    if (event)
-        pa_threaded_mainloop_get_api(loop_)->time_free(event);
+    for (pa_time_event *each : {event, pulseEvent})
+        if (each)
+            pa_threaded_mainloop_get_api(loop_)->time_free(each);
     return finished;
 }
 
@@ -90,6 +116,16 @@ bool ServerConnection::complete(pa_operation *operation)
         pa_operation_cancel(operation);
     pa_operation_unref(operation);
     return done;
+}
+
+// Short of itself, and the last chance for what a stop sends: it does not
+// give up.
+void ServerConnection::settle(int limitMs)
+{
+    const std::atomic<bool> *giveUp = std::exchange(giveUp_, nullptr);
+    if (alive())
+        waitFor([this] { return pa_context_is_pending(context_) == 0; }, limitMs);
+    giveUp_ = giveUp;
 }
 
 void ServerConnection::wake() { pa_threaded_mainloop_signal(loop_, 0); }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ListenFailure.h"
+
 #include <pulse/pulseaudio.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -17,14 +20,18 @@ namespace selvane::listen {
 class ServerConnection {
 public:
     static constexpr int kTimeoutMs = 3000;
+    static constexpr int kGiveUpCheckMs = 50;
 
     ServerConnection();
     ~ServerConnection();
     ServerConnection(const ServerConnection &) = delete;
     ServerConnection &operator=(const ServerConnection &) = delete;
 
-    // Connects, never starting a server. Empty on success, else why not.
-    std::string connect(const char *clientName);
+    // Connects, never starting a server.
+    [[nodiscard]] ListenOutcome connect(const char *clientName);
+    // From now on every wait also ends within kGiveUpCheckMs once `*flag`
+    // is set (a stop was asked for while the server is slow to answer).
+    void giveUpWhen(const std::atomic<bool> *flag) { giveUp_ = flag; }
 
     // Holds the main loop's lock: callbacks do not run while it is held.
     class Lock {
@@ -39,12 +46,19 @@ public:
     };
 
     // Caller holds a Lock. Waits until done() holds (true), the connection
-    // fails or the time limit passes (false). Callbacks that change what
-    // done() looks at call wake().
-    bool waitFor(const std::function<bool()> &done);
+    // fails or `limitMs` passes (false). Callbacks that change what done()
+    // looks at call wake().
+    bool waitFor(const std::function<bool()> &done, int limitMs = kTimeoutMs);
     // Caller holds a Lock: waits for `operation` to finish and releases it;
     // false when it could not be started or did not finish.
     bool complete(pa_operation *operation);
+
+    // Caller holds a Lock: gives the requests sent without waiting (see
+    // ServerQueries) up to `limitMs` to be answered. Whatever is unanswered
+    // then has still reached the server's socket, which a hung server reads
+    // once it goes on, so a stop never waits for a server that does not
+    // answer.
+    void settle(int limitMs);
 
     // Any thread holding a Lock, or the sound server thread.
     void wake();
@@ -60,6 +74,7 @@ private:
     pa_threaded_mainloop *loop_;
     pa_context *context_ = nullptr;
     bool loopRunning_ = false;
+    const std::atomic<bool> *giveUp_ = nullptr;
 };
 
 } // namespace selvane::listen

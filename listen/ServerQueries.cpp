@@ -24,9 +24,23 @@ template <typename Start> bool succeeds(ServerConnection &connection, Start star
     return connection.complete(start(connection.context(), &answer)) && answer.success;
 }
 
+void onAnswered(pa_context *, int, void *userdata)
+{
+    static_cast<ServerConnection *>(userdata)->wake();
+}
+
+// The request goes out; its answer only wakes whoever settles the connection.
+template <typename Start> void send(ServerConnection &connection, Start start)
+{
+    ServerConnection::Lock lock(connection);
+    if (!connection.alive())
+        return;
+    if (pa_operation *operation = start(connection.context(), &connection))
+        pa_operation_unref(operation);
+}
+
 template <typename Item> struct Listing {
     ServerConnection *connection;
-    const char *ownerProperty = nullptr;
     std::vector<Item> items;
     bool failed = false;
 };
@@ -43,9 +57,12 @@ void onSink(pa_context *, const pa_sink_info *info, int eol, void *userdata)
     sink.name = info->name ? info->name : "";
     sink.description = info->description ? info->description : "";
     sink.ownerModule = info->owner_module;
-    if (listing->ownerProperty)
-        if (const char *owner = pa_proplist_gets(info->proplist, listing->ownerProperty))
-            sink.owner = owner;
+    void *state = nullptr;
+    const std::string prefix = kMarkPrefix;
+    while (const char *key = pa_proplist_iterate(info->proplist, &state))
+        if (std::string(key).rfind(prefix, 0) == 0)
+            if (const char *value = pa_proplist_gets(info->proplist, key))
+                sink.marks[key] = value;
     sink.sampleFormat = info->sample_spec;
     sink.channels = info->channel_map;
     listing->items.push_back(std::move(sink));
@@ -98,11 +115,10 @@ std::string defaultSinkName(ServerConnection &connection)
     return answer.defaultSink;
 }
 
-std::optional<std::vector<SinkSnapshot>> listSinks(ServerConnection &connection,
-                                                   const char *ownerProperty)
+std::optional<std::vector<SinkSnapshot>> listSinks(ServerConnection &connection)
 {
     ServerConnection::Lock lock(connection);
-    Listing<SinkSnapshot> listing{&connection, ownerProperty, {}};
+    Listing<SinkSnapshot> listing{&connection, {}};
     if (!connection.alive() ||
         !connection.complete(
             pa_context_get_sink_info_list(connection.context(), onSink, &listing)) ||
@@ -114,7 +130,7 @@ std::optional<std::vector<SinkSnapshot>> listSinks(ServerConnection &connection,
 std::optional<std::vector<SinkInputSnapshot>> listSinkInputs(ServerConnection &connection)
 {
     ServerConnection::Lock lock(connection);
-    Listing<SinkInputSnapshot> listing{&connection, nullptr, {}};
+    Listing<SinkInputSnapshot> listing{&connection, {}};
     if (!connection.alive() ||
         !connection.complete(
             pa_context_get_sink_input_info_list(connection.context(), onSinkInput, &listing)) ||
@@ -127,6 +143,27 @@ bool moveSinkInput(ServerConnection &connection, uint32_t input, const std::stri
 {
     return succeeds(connection, [&](pa_context *context, Answer *answer) {
         return pa_context_move_sink_input_by_name(context, input, sink.c_str(), onSuccess, answer);
+    });
+}
+
+void sendMoveSinkInput(ServerConnection &connection, uint32_t input, const std::string &sink)
+{
+    send(connection, [&](pa_context *context, ServerConnection *waker) {
+        return pa_context_move_sink_input_by_name(context, input, sink.c_str(), onAnswered, waker);
+    });
+}
+
+void sendDefaultSink(ServerConnection &connection, const std::string &sink)
+{
+    send(connection, [&](pa_context *context, ServerConnection *waker) {
+        return pa_context_set_default_sink(context, sink.c_str(), onAnswered, waker);
+    });
+}
+
+void sendUnloadModule(ServerConnection &connection, uint32_t module)
+{
+    send(connection, [&](pa_context *context, ServerConnection *waker) {
+        return pa_context_unload_module(context, module, onAnswered, waker);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,12 +15,16 @@ namespace selvane::listen {
 // The requests selvane-listen makes of the sound server, each waited for.
 // Program thread; the caller does not hold the connection's Lock.
 
+constexpr const char *kMarkPrefix = "selvane.";
+
 struct SinkSnapshot {
     uint32_t index = PA_INVALID_INDEX;
     std::string name;
     std::string description;
     uint32_t ownerModule = PA_INVALID_INDEX;
-    std::string owner; // the owner property's value, empty when not set
+    // Its properties whose keys start with kMarkPrefix: what Selvane notes
+    // on the output it makes.
+    std::map<std::string, std::string> marks;
     pa_sample_spec sampleFormat{};
     pa_channel_map channels{};
 };
@@ -31,11 +36,8 @@ struct SinkInputSnapshot {
 
 // The default sink's name; empty when there is none or the server fails.
 std::string defaultSinkName(ServerConnection &connection);
-// Every sink; `ownerProperty`, when given, names the property copied into
-// `owner`.
-// Nothing when the server fails.
-std::optional<std::vector<SinkSnapshot>> listSinks(ServerConnection &connection,
-                                                   const char *ownerProperty = nullptr);
+// Every sink; nothing when the server fails.
+std::optional<std::vector<SinkSnapshot>> listSinks(ServerConnection &connection);
 std::optional<std::vector<SinkInputSnapshot>> listSinkInputs(ServerConnection &connection);
 
 bool moveSinkInput(ServerConnection &connection, uint32_t input, const std::string &sink);
@@ -44,5 +46,11 @@ bool setDefaultSink(ServerConnection &connection, const std::string &sink);
 uint32_t loadModule(ServerConnection &connection, const std::string &name,
                     const std::string &arguments);
 bool unloadModule(ServerConnection &connection, uint32_t module);
+
+// The same requests sent without waiting for their answers, for putting
+// things back at a stop: ServerConnection::settle gives them their time.
+void sendMoveSinkInput(ServerConnection &connection, uint32_t input, const std::string &sink);
+void sendDefaultSink(ServerConnection &connection, const std::string &sink);
+void sendUnloadModule(ServerConnection &connection, uint32_t module);
 
 } // namespace selvane::listen

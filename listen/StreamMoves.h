@@ -1,38 +1,59 @@
 #pragma once
 
+#include "ListenFailure.h"
 #include "ServerConnection.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace selvane::listen {
 
+struct MovedStream {
+    uint32_t input = PA_INVALID_INDEX;
+    std::string sink; // the sink it played on before the move
+};
+
+// What --move changes: the streams that play and the default output before.
+struct MovePlan {
+    std::string previousDefault;
+    std::vector<MovedStream> streams;
+};
+
+// The streams as noted on the virtual output, for a next run to put back:
+// "12:out 15:speakers" (sink names hold no blanks or colons).
+std::string movedText(const std::vector<MovedStream> &streams);
+std::vector<MovedStream> parseMoved(const std::string &text);
+
 // Moves the streams that play onto the virtual output and makes it the
 // default, and puts both back as they were. Program thread.
 class StreamMoves {
 public:
-    explicit StreamMoves(ServerConnection &connection) : connection_(connection) {}
+    // The streams that play now and the default output; nothing when the
+    // server fails.
+    static std::optional<MovePlan> plan(ServerConnection &connection);
+
+    StreamMoves(ServerConnection &connection, MovePlan plan)
+        : connection_(connection), plan_(std::move(plan))
+    {
+    }
     ~StreamMoves() { restore(); }
     StreamMoves(const StreamMoves &) = delete;
     StreamMoves &operator=(const StreamMoves &) = delete;
 
-    // Every stream not already on `sink`, except `keep` (our own playback),
-    // goes to `sink`, which becomes the default. Empty on success.
-    std::string moveTo(const std::string &sink, uint32_t keep);
-    // The moved streams that still play go back to their sinks, and the
-    // default back to what it was.
+    // The planned streams go to `sink`, which becomes the default. A stream
+    // that cannot move (it asked not to) keeps playing where it is.
+    [[nodiscard]] ListenOutcome moveTo(const std::string &sink);
+    // The moved streams go back to their sinks, and the default back to
+    // what it was; sent without waiting for the answers.
     void restore();
 
 private:
-    struct Moved {
-        uint32_t input;
-        std::string sink; // its sink before the move
-    };
-
     ServerConnection &connection_;
-    std::vector<Moved> moved_;
-    std::string previousDefault_;
+    MovePlan plan_;
+    std::vector<MovedStream> moved_;
+    bool defaultChanged_ = false;
 };
 
 } // namespace selvane::listen

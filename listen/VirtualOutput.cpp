@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 namespace selvane::listen {
@@ -16,49 +18,57 @@ bool ownerRuns(const std::string &owner)
     return std::getline(comm, name) && name.rfind("selvane", 0) == 0;
 }
 
-std::string VirtualOutput::removeStale()
+bool notable(const std::string &name)
 {
-    const auto sinks = listSinks(connection_, kOwnerProperty);
-    if (!sinks)
-        return connection_.alive() ? "cannot list the outputs" : "the sound server went away";
-    for (const SinkSnapshot &sink : *sinks) {
-        if (sink.name != kVirtualSinkName)
-            continue;
-        if (sink.owner.empty())
-            return std::string("an output named ") + kVirtualSinkName +
-                   " exists that Selvane did not make";
-        if (ownerRuns(sink.owner))
-            return "Selvane already listens at 432 Hz (process " + sink.owner + ")";
-        if (!unloadModule(connection_, sink.ownerModule))
-            return std::string("cannot remove the stale output ") + kVirtualSinkName;
-    }
-    return {};
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
+    });
 }
 
-std::string VirtualOutput::create(const SinkSnapshot &like)
+namespace {
+
+// The properties noted on the sink, in the server's property list syntax.
+std::string notes(const MovePlan *moves)
 {
-    if (std::string error = removeStale(); !error.empty())
-        return error;
+    std::string text = std::string("device.description='") + kVirtualSinkDescription + "' " +
+                       kOwnerProperty + "=" + std::to_string(getpid());
+    if (!moves)
+        return text;
+    if (notable(moves->previousDefault))
+        text += std::string(" ") + kPreviousDefaultProperty + "=" + moves->previousDefault;
+    std::vector<MovedStream> streams;
+    std::copy_if(moves->streams.begin(), moves->streams.end(), std::back_inserter(streams),
+                 [](const MovedStream &stream) { return notable(stream.sink); });
+    if (!streams.empty())
+        text += std::string(" ") + kMovedProperty + "='" + movedText(streams) + "'";
+    return text;
+}
+
+} // namespace
+
+ListenOutcome VirtualOutput::create(const SinkSnapshot &like, const MovePlan *moves)
+{
     char channelMap[PA_CHANNEL_MAP_SNPRINT_MAX];
     pa_channel_map_snprint(channelMap, sizeof channelMap, &like.channels);
-    const std::string arguments =
-        std::string("sink_name=") + kVirtualSinkName + " rate=" + std::to_string(like.sampleFormat.rate) +
-        " channels=" + std::to_string(like.sampleFormat.channels) + " channel_map=" + channelMap +
-        " sink_properties=\"device.description='" + kVirtualSinkDescription + "' " +
-        kOwnerProperty + "=" + std::to_string(getpid()) + "\"";
+    const std::string arguments = std::string("sink_name=") + kVirtualSinkName +
+                                  " rate=" + std::to_string(like.sampleFormat.rate) +
+                                  " channels=" + std::to_string(like.sampleFormat.channels) +
+                                  " channel_map=" + channelMap + " sink_properties=\"" +
+                                  notes(moves) + "\"";
     module_ = loadModule(connection_, "module-null-sink", arguments);
-    if (module_ == PA_INVALID_INDEX)
-        return std::string("cannot make the output ") + kVirtualSinkName + ": " + [this] {
-            ServerConnection::Lock lock(connection_);
-            return connection_.lastError();
-        }();
-    return {};
+    if (module_ == PA_INVALID_INDEX) {
+        ServerConnection::Lock lock(connection_);
+        return ListenFailure{ListenFailureReason::ServerFailed,
+                             std::string("cannot make the output ") + kVirtualSinkName + ": " +
+                                 connection_.lastError()};
+    }
+    return std::nullopt;
 }
 
 void VirtualOutput::remove()
 {
     if (module_ != PA_INVALID_INDEX)
-        unloadModule(connection_, module_);
+        sendUnloadModule(connection_, module_);
     module_ = PA_INVALID_INDEX;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ListenFailure.h"
 #include "ServerConnection.h"
 #include "ServerQueries.h"
+#include "StreamMoves.h"
 
 #include <cstdint>
 #include <string>
@@ -10,9 +12,12 @@ namespace selvane::listen {
 
 constexpr const char *kVirtualSinkName = "selvane_432";
 constexpr const char *kVirtualSinkDescription = "Selvane: A = 432 Hz";
-// Set on the sink: the id of the process that made it, so that a sink left
-// behind by a process that was killed is known as stale at the next start.
+// Noted on the sink, so that what a killed process left behind can be put
+// back at the next start: the id of the process that made it, and what
+// --move changed (the default output before, the streams and their sinks).
 constexpr const char *kOwnerProperty = "selvane.listen.pid";
+constexpr const char *kPreviousDefaultProperty = "selvane.listen.previous_default";
+constexpr const char *kMovedProperty = "selvane.listen.moved";
 
 // The virtual output players choose: a null sink whose monitor carries what
 // they play. Program thread.
@@ -23,16 +28,16 @@ public:
     VirtualOutput(const VirtualOutput &) = delete;
     VirtualOutput &operator=(const VirtualOutput &) = delete;
 
-    // Removes a stale sink of ours, then makes the sink with the sample
-    // format and channels of `like`. Empty on success, else why not.
-    std::string create(const SinkSnapshot &like);
+    // Makes the sink with the sample format and channels of `like`, noting
+    // `moves` (when given) on it.
+    [[nodiscard]] ListenOutcome create(const SinkSnapshot &like, const MovePlan *moves);
+    // Sent without waiting for the answer; the server moves what still
+    // plays into it to the default output.
     void remove();
 
     std::string monitorName() const { return std::string(kVirtualSinkName) + ".monitor"; }
 
 private:
-    std::string removeStale();
-
     ServerConnection &connection_;
     uint32_t module_ = PA_INVALID_INDEX;
 };
@@ -40,5 +45,9 @@ private:
 // Whether the process `owner` (a pid as text) still runs one of Selvane's
 // programs.
 bool ownerRuns(const std::string &owner);
+
+// Whether `name` can be noted on the sink as it is: the characters sound
+// servers use in sink names, nothing that quoting would have to carry.
+bool notable(const std::string &name);
 
 } // namespace selvane::listen

@@ -96,6 +96,7 @@ public:
     QComboBox *comboInput() const { return comboInput_; }
     QCheckBox *checkEnableInputSwitch() const { return checkEnableInputSwitch_; }
     QLabel *label4() const { return label4_; } // Label4(4), the "Select Input" hint
+    bool noteShowing() const { return noteShowing_; } // a note has the hint's place
     QLineEdit *textSec() const { return textSec_; }
     QLineEdit *textBinLevelScale() const { return textBinLevelScale_; }
     FormTimer *timerVu() const { return timerVu_; }

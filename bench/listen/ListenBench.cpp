@@ -120,7 +120,7 @@ void BM_EndToEndLatency(benchmark::State &state)
         listen::ListenOptions options;
         options.fixedSourceA4 = 440.0;
         listen::ListenSession session(options);
-        if (!server.running() || !session.start().empty())
+        if (!server.running() || std::holds_alternative<listen::ListenFailure>(session.start()))
             return state.SkipWithError("no session");
         StreamRecorder in(std::string(listen::kVirtualSinkName) + ".monitor");
         StreamRecorder out("out.monitor");
@@ -154,7 +154,7 @@ void BM_LongRun(benchmark::State &state)
     for (auto _ : state) {
         ListenServer server({}, "rate=" + std::to_string(state.range(0)) + " channels=2");
         listen::ListenSession session({});
-        if (!server.running() || !session.start().empty())
+        if (!server.running() || std::holds_alternative<listen::ListenFailure>(session.start()))
             return state.SkipWithError("no session");
         StreamPlayer player(listen::kVirtualSinkName, testing::pianoWithDrums(438.5, 30.0));
         Load load(loaded);
@@ -185,7 +185,7 @@ void BM_FollowNewTuning(benchmark::State &state)
     for (auto _ : state) {
         ListenServer server;
         listen::ListenSession session({});
-        if (!server.running() || !session.start().empty())
+        if (!server.running() || std::holds_alternative<listen::ListenFailure>(session.start()))
             return state.SkipWithError("no session");
         StreamPlayer player(listen::kVirtualSinkName, testing::pianoPiece(440.0, 30.0));
         const auto settled = [&](double a4) {

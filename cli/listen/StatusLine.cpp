@@ -36,7 +36,13 @@ std::string statusText(const listen::ListenStatus &status, double targetA4)
                        figure("%g", targetA4) + " Hz: shift " + figure("%+.1f", status.shiftCents) +
                        " cents, latency " + figure("%.0f", status.latencySeconds * 1000.0) + " ms";
     if (status.underruns > 0)
-        text += ", dropouts: " + std::to_string(status.underruns);
+        text += ", dropouts: " + std::to_string(status.underruns) +
+                (status.lastDropout == listen::DropoutCause::None
+                     ? std::string()
+                     : std::string(" (last: ") + listen::dropoutCauseText(status.lastDropout) + ")");
+    // First, so that a narrow terminal does not cut it off.
+    if (status.outputSilent)
+        text = std::string("warning: ") + listen::kSilentOutputWarning + "; " + text;
     return text;
 }
 

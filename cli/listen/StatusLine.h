@@ -7,7 +7,9 @@
 
 namespace selvane::cli {
 
-// "A4 438.5 Hz measured -> 432 Hz: shift -26.0 cents, latency 95 ms"
+// "A4 438.5 Hz measured -> 432 Hz: shift -26.0 cents, latency 95 ms", with
+// the dropouts when there were any, after a warning when the output is
+// silent while sound comes in.
 std::string statusText(const listen::ListenStatus &status, double targetA4);
 
 // The status as one line on a terminal, kept current in place. A line that

@@ -9,6 +9,7 @@
 #include "VirtualOutput.h"
 
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <thread>
 #include <unistd.h> // STDERR_FILENO
@@ -29,13 +30,25 @@ int main(int argc, char **argv)
         return *status;
     const cli::ListenCommand &command = std::get<cli::ListenCommand>(parsed);
 
-    cli::catchStopSignals(); // a stop removes the virtual output and puts moved streams back
-    listen::ListenSession session(command.session);
-    if (std::string error = session.start(); !error.empty()) {
-        std::cerr << "selvane-listen: " << error << '\n';
+    // A stop removes the virtual output and puts moved streams back; it is
+    // short, so further signals let it finish. Output into a closed pipe
+    // (a terminal that went, a pager that ended) must not end it either.
+    cli::catchStopSignalsUntilStopped();
+    std::signal(SIGPIPE, SIG_IGN);
+    listen::ListenOptions options = command.session;
+    options.giveUp = &cli::stopRequested; // a stop during the start is not kept waiting
+    listen::ListenSession session(options);
+    const listen::ListenStartOutcome started = session.start();
+    if (const auto *failure = std::get_if<listen::ListenFailure>(&started)) {
+        if (failure->reason == listen::ListenFailureReason::Stopped) // nothing was left behind
+            return cli::kExitAllDone;
+        std::cerr << "selvane-listen: " << failure->detail << '\n';
         return cli::kExitSomeFailed;
     }
     cli::StatusLine line(std::cerr, STDERR_FILENO, !command.quiet);
+    if (const std::string &putBack = std::get<listen::ListenStart>(started).putBack;
+        !putBack.empty() && !command.quiet)
+        line.print("selvane-listen: " + putBack);
     if (!command.quiet)
         line.print(std::string("selvane-listen: playing \"") + listen::kVirtualSinkDescription +
                    "\" into " + session.status().output +

@@ -1,6 +1,7 @@
 // selvane-listen as a user runs it: its errors, its help, and the sound
 // server left as it was after a signal, or after a kill at the next start.
 
+#include "ListenAudio.h"
 #include "ListenServer.h"
 
 #include "ChildProcess.h"
@@ -174,6 +175,149 @@ TEST(Command, AKilledProcessesOutputIsRemovedAtTheNextStart)
     ::kill(next.pid, SIGTERM);
     EXPECT_EQ(next.status(), 0);
     EXPECT_FALSE(hasVirtualOutput(server));
+}
+
+// Whether `signal` waits to be taken by process `pid` (a zombie has none).
+bool pending(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("ShdPnd:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// How a first run with --move ends badly, and how the next one starts.
+struct LeftBehindCase {
+    const char *name;
+    std::vector<int> signals; // sent to the first run, one right after the other
+    std::vector<std::string> nextArguments;
+    const char *note; // what the next run says it put back; empty: nothing to put back
+};
+
+void PrintTo(const LeftBehindCase &c, std::ostream *out) { *out << c.name; }
+
+class LeftBehind : public ::testing::TestWithParam<LeftBehindCase> {};
+
+// Two players, on the default output and on another one; a run with --move
+// takes both and the default. However it ends, and whatever the next run
+// does, once that one ends by SIGTERM the default and every stream are
+// where they began.
+TEST_P(LeftBehind, TheDefaultAndEveryStreamEndWhereTheyBegan)
+{
+    const LeftBehindCase &c = GetParam();
+    ListenServer server({"module-null-sink sink_name=other"});
+    ASSERT_TRUE(server.running()) << server.error();
+    StreamPlayer onDefault("out", std::vector<int16_t>(4410, 1000));
+    StreamPlayer onOther("other", std::vector<int16_t>(4410, 1000));
+    ASSERT_TRUE(eventually([&] { return server.streamSinks().size() == 2; }));
+    const auto began = server.streamSinks();
+    const auto allOnVirtual = [&] {
+        size_t on = 0;
+        for (const auto &[index, sink] : server.streamSinks())
+            for (const auto &[player, first] : began)
+                on += index == player && sink == listen::kVirtualSinkName;
+        return on == began.size();
+    };
+
+    ListenRun first(server.runtimeDir(), {"--move", "-q"});
+    ASSERT_TRUE(eventually([&] {
+        return server.defaultSink() == listen::kVirtualSinkName && allOnVirtual();
+    })) << first.output();
+    for (int signal : c.signals) { // each one after the one before has arrived
+        ASSERT_TRUE(eventually([&] { return !pending(first.pid, c.signals.front()); }));
+        ::kill(first.pid, signal);
+    }
+    if (c.signals != std::vector<int>{SIGKILL}) // a caught signal ends it cleanly
+        EXPECT_EQ(first.status(), 0) << first.output();
+    else
+        waitForExit(first.pid, kLimit);
+
+    ListenRun next(server.runtimeDir(), c.nextArguments);
+    ASSERT_TRUE(eventually([&] {
+        return server.sinkProperty(listen::kVirtualSinkName, listen::kOwnerProperty) ==
+               std::to_string(next.pid);
+    })) << next.output();
+    ::kill(next.pid, SIGTERM);
+    EXPECT_EQ(next.status(), 0) << next.output();
+    if (*c.note)
+        EXPECT_NE(next.output().find(std::string("selvane-listen: ") + c.note), std::string::npos)
+            << next.output();
+    else
+        EXPECT_EQ(next.output().find("earlier run"), std::string::npos) << next.output();
+
+    EXPECT_FALSE(hasVirtualOutput(server));
+    EXPECT_EQ(server.defaultSink(), "out");
+    EXPECT_EQ(server.streamSinks(), began);
+}
+
+constexpr const char *kAllPutBack =
+    "an earlier run ended without cleaning up: its output selvane_432 is removed, "
+    "out is the default output again, 2 streams are back on their outputs";
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, LeftBehind,
+    ::testing::Values(
+        LeftBehindCase{"KilledThenMove", {SIGKILL}, {"--move"}, kAllPutBack},
+        LeftBehindCase{"KilledThenOutputAndMove", {SIGKILL}, {"--output", "out", "--move"},
+                       kAllPutBack},
+        LeftBehindCase{"KilledThenPlain", {SIGKILL}, {}, kAllPutBack},
+        LeftBehindCase{"TwoInterruptsThenMove", {SIGINT, SIGINT}, {"--move"}, ""},
+        LeftBehindCase{"TwoHangUpsThenMove", {SIGHUP, SIGHUP}, {"--move"}, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A hung server (stopped) does not hold the stop up: the program ends
+// without its answers, and what it asked for is done once the server goes
+// on. Waiting for the answers took over 9 s here; the stop's own time is
+// in listen_bench.
+TEST(Command, AStopDoesNotWaitForAHungServer)
+{
+    ListenServer server({"module-null-sink sink_name=other"});
+    ASSERT_TRUE(server.running()) << server.error();
+    StreamPlayer player("other", std::vector<int16_t>(4410, 1000));
+    ASSERT_TRUE(eventually([&] { return server.streamSinks().size() == 1; }));
+    const auto began = server.streamSinks();
+    ListenRun run(server.runtimeDir(), {"--move", "-q"});
+    ASSERT_TRUE(eventually([&] {
+        return server.defaultSink() == listen::kVirtualSinkName &&
+               server.streamSinks().size() == 2; // the player, and our playback
+    })) << run.output();
+
+    server.suspend();
+    ::kill(run.pid, SIGINT);
+    const auto ended = waitForExit(run.pid, std::chrono::seconds(5));
+    server.resume();
+    ASSERT_TRUE(ended) << run.output();
+    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << run.output();
+    EXPECT_TRUE(eventually([&] { return !hasVirtualOutput(server); }));
+    EXPECT_EQ(server.defaultSink(), "out");
+    EXPECT_EQ(server.streamSinks(), began);
+}
+
+// Whether process `pid` catches `signal` by now (its handlers are in).
+bool catches(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// Nor does a hung server hold up a stop while the program starts: it
+// gives up waiting and ends as a stop ends it, without an error (waiting,
+// it would have failed at the server's time limit, saying so).
+TEST(Command, AStopDuringTheStartDoesNotWaitForAHungServer)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    server.suspend();
+    ListenRun run(server.runtimeDir(), {"-q"});
+    ASSERT_TRUE(eventually([&] { return catches(run.pid, SIGINT); }));
+    ::kill(run.pid, SIGINT);
+    EXPECT_EQ(run.status(), 0) << run.output();
+    EXPECT_EQ(run.output(), "");
+    server.resume();
 }
 
 TEST(Command, ARunningOneIsNotDisturbedByASecond)

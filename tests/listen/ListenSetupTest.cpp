@@ -5,6 +5,7 @@
 #include "ListenServer.h"
 
 #include "ListenSession.h"
+#include "StartError.h"
 #include "VirtualOutput.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(ListenSetup, TheVirtualOutputIsMarkedAsOursAndGoesAtStop)
     ListenServer server;
     ASSERT_TRUE(server.running()) << server.error();
     listen::ListenSession session({});
-    ASSERT_EQ(session.start(), "");
+    ASSERT_EQ(startError(session), "");
     EXPECT_TRUE(has(server.sinks(), listen::kVirtualSinkName));
     EXPECT_EQ(server.sinkProperty(listen::kVirtualSinkName, "device.description"),
               listen::kVirtualSinkDescription);
@@ -75,7 +76,7 @@ TEST(ListenSetup, MovedStreamsAndTheDefaultGoBackAtStop)
     listen::ListenOptions options;
     options.moveStreams = true;
     listen::ListenSession session(options);
-    ASSERT_EQ(session.start(), "");
+    ASSERT_EQ(startError(session), "");
     EXPECT_EQ(server.defaultSink(), listen::kVirtualSinkName);
     EXPECT_EQ(sinkOfPlayer(server, playerIndex), listen::kVirtualSinkName);
 
@@ -83,6 +84,21 @@ TEST(ListenSetup, MovedStreamsAndTheDefaultGoBackAtStop)
     EXPECT_EQ(server.defaultSink(), "out");
     EXPECT_EQ(sinkOfPlayer(server, playerIndex), "other");
     EXPECT_FALSE(has(server.sinks(), listen::kVirtualSinkName));
+}
+
+// A stop does not wait for the server to remove the output; a start right
+// after one (the window's item off and on) waits until it has.
+TEST(ListenSetup, StartsAgainRightAfterAStop)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    listen::ListenSession session({});
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_EQ(startError(session), "") << "round " << round;
+        session.stop();
+    }
+    ASSERT_EQ(startError(session), "");
+    EXPECT_EQ(server.sinks(), (std::vector<std::string>{"out", listen::kVirtualSinkName}));
 }
 
 TEST(ListenSetup, FollowsTheDefaultWhenTheRealOutputGoesAway)
@@ -95,7 +111,7 @@ TEST(ListenSetup, FollowsTheDefaultWhenTheRealOutputGoesAway)
     listen::ListenOptions options;
     options.output = "speakers";
     listen::ListenSession session(options);
-    ASSERT_EQ(session.start(), "");
+    ASSERT_EQ(startError(session), "");
 
     ASSERT_TRUE(server.pactl({"unload-module", std::to_string(*output)}));
     listen::ListenSession::Event event;
@@ -113,7 +129,7 @@ TEST(ListenSetup, EndsWhenNoOtherOutputIsLeft)
     ListenServer server;
     ASSERT_TRUE(server.running()) << server.error();
     listen::ListenSession session({});
-    ASSERT_EQ(session.start(), "");
+    ASSERT_EQ(startError(session), "");
     std::string modules;
     ASSERT_TRUE(server.pactl({"list", "short", "modules"}, &modules));
     const size_t at = modules.find("sink_name=out");
@@ -144,7 +160,7 @@ TEST_P(Refused, SaysWhyAndLeavesNothingBehind)
     listen::ListenOptions options;
     options.output = GetParam().output;
     listen::ListenSession session(options);
-    EXPECT_EQ(session.start(), GetParam().message);
+    EXPECT_EQ(startError(session), GetParam().message);
     EXPECT_EQ(server.sinks(), std::vector<std::string>{"out"});
 }
 

@@ -5,6 +5,7 @@
 #include "ListenServer.h"
 
 #include "ListenSession.h"
+#include "StartError.h"
 #include "MusicSignals.h"
 #include "TuningFollower.h"
 #include "VirtualOutput.h"
@@ -50,7 +51,7 @@ TEST_P(PassesThrough, ComesOutOfTheRealOutputAt432)
     listen::ListenOptions options;
     options.fixedSourceA4 = c.fixedSourceA4;
     listen::ListenSession session(options);
-    ASSERT_EQ(session.start(), "");
+    ASSERT_EQ(startError(session), "");
 
     // The piece loops every 30 s, longer than the test listens.
     StreamPlayer player(listen::kVirtualSinkName,
@@ -105,7 +106,7 @@ TEST(WideOutput, IsListenedToInStereoAt48kHz)
     listen::ListenOptions options;
     options.fixedSourceA4 = 440.0;
     listen::ListenSession session(options);
-    ASSERT_EQ(session.start(), "");
+    ASSERT_EQ(startError(session), "");
     EXPECT_EQ(session.status().formatNote,
               "the output has 8 channels at 192000 Hz; listening in stereo at 48000 Hz");
     StreamPlayer player(listen::kVirtualSinkName, sine(440.0, 1.0));

@@ -1,6 +1,7 @@
 // File › "Listen at 432 Hz" in the real window over a private sound server:
-// it starts and stops the live retuning, says so in the hint's place, and
-// a measurement of the real output's monitor meanwhile shows 432.
+// it starts and stops the live retuning, shows its state in the hint's
+// place while it listens, and a measurement of the real output's monitor
+// meanwhile shows 432.
 #include "LiveWindow.h"
 
 #include "ListenAudio.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,13 +56,18 @@ TEST(ListenWindow, TheCheckItemStartsAndStopsListening)
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(hasVirtualOutput(server));
     auto *hint = control<QLabel>(live.window, "Label4");
-    EXPECT_FALSE(hint->isHidden());
-    EXPECT_EQ(hint->text(), QStringLiteral("Listening at 432 Hz"));
+    auto *indicator = control<QLabel>(live.window, "labelListen");
+    EXPECT_FALSE(indicator->isHidden());
+    // Nothing plays: the tuning is assumed.
+    EXPECT_EQ(indicator->text(),
+              QStringLiteral("Listening at 432 Hz: 440.0 assumed \u2192 432 Hz, \u221231.8 c"));
 
     item->trigger();
     EXPECT_FALSE(item->isChecked());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !toggle.busy(); }, 10000));
     EXPECT_FALSE(hasVirtualOutput(server));
+    EXPECT_TRUE(indicator->isHidden());
+    EXPECT_FALSE(hint->isHidden());
     EXPECT_EQ(hint->text(), QStringLiteral("Listening at 432 Hz ended"));
 }
 
@@ -94,6 +102,70 @@ TEST(ListenWindow, MeasuringTheRealOutputMeanwhileShows432)
     ASSERT_TRUE(live.measure("2"));
     EXPECT_TRUE(live.shows("Img432")) << live.frequencyText().toStdString();
     EXPECT_TRUE(hasVirtualOutput(server));
+}
+
+// While listening the indicator follows the status, gives way to a note,
+// and warns of dropouts (here the sound server stalls for a moment).
+TEST(ListenWindow, TheIndicatorFollowsTheTuningAndWarnsOfDropouts)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    ListenToggle &toggle = live.window.listenItem()->toggle();
+    live.window.listenItem()->action()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
+    listentest::StreamPlayer player(listen::kVirtualSinkName, sine440());
+    auto *indicator = control<QLabel>(live.window, "labelListen");
+    const QPalette plain = indicator->palette();
+
+    const QString measured = QStringLiteral(" \u2192 432 Hz, \u2212");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return toggle.status().measured && indicator->text().contains(measured) &&
+                   !indicator->text().contains(QStringLiteral("assumed"));
+        },
+        30000))
+        << indicator->text().toStdString();
+    EXPECT_TRUE(indicator->text().startsWith(QStringLiteral("Listening at 432 Hz: 4")));
+    EXPECT_FALSE(indicator->isHidden())
+        << control<QLabel>(live.window, "Label4")->text().toStdString();
+
+    live.window.showNote("A note"); // as the window's own notes come
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->isHidden(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !indicator->isHidden(); }, 10000));
+
+    for (int stall = 0; stall < 10 && toggle.status().underruns == 0; ++stall) {
+        server.suspend(); // the server stalls for a moment
+        QTest::qWait(600);
+        server.resume();
+        (void)QTest::qWaitFor([&] { return toggle.status().underruns > 0; }, 2000);
+    }
+    ASSERT_GT(toggle.status().underruns, 0u);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return indicator->text().contains(QStringLiteral(" dropout")); }, 5000))
+        << indicator->text().toStdString();
+    EXPECT_NE(indicator->palette().color(QPalette::WindowText),
+              plain.color(QPalette::WindowText));
+}
+
+// An output left by a listening whose process has gone (no process has
+// an id that high) is put back first, and the window says so.
+TEST(ListenWindow, WhatAnEarlierListeningLeftIsPutBack)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    ASSERT_TRUE(server.loadModule("module-null-sink",
+                                  "sink_name=selvane_432 sink_properties=selvane.listen.pid=2147483646"));
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    ListenToggle &toggle = live.window.listenItem()->toggle();
+    live.window.listenItem()->action()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
+    auto *hint = control<QLabel>(live.window, "Label4");
+    EXPECT_EQ(hint->text(), QStringLiteral("Put back what an earlier listening left"));
+    EXPECT_EQ(server.sinkProperty(listen::kVirtualSinkName, listen::kOwnerProperty),
+              std::to_string(getpid()));
 }
 
 TEST(ListenWindow, AFailureIsToldAndTheItemStaysUnchecked)

@@ -5,10 +5,10 @@
 namespace selvane {
 namespace {
 
-constexpr const char *kOnNote = "Listening at 432 Hz";
 constexpr const char *kOffNote = "Listening at 432 Hz ended";
+constexpr const char *kPutBackNote = "Put back what an earlier listening left";
 
-bool ready(const std::future<std::string> &future)
+template <typename Result> bool ready(const std::future<Result> &future)
 {
     return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
@@ -26,11 +26,14 @@ void ListenToggle::toggle()
     if (listening()) {
         stopInBackground();
         controls_.setListenChecked(false);
+        controls_.showListenIndicator({});
         controls_.showListenNote(kOffNote);
         return;
     }
     listen::ListenOptions options;
     options.clientName = "Selvane";
+    options.giveUp = &giveUp_;
+    giveUp_ = false;
     session_ = std::make_unique<listen::ListenSession>(options);
     starting_ =
         std::async(std::launch::async, [session = session_.get()] { return session->start(); });
@@ -40,8 +43,7 @@ void ListenToggle::toggle()
 
 void ListenToggle::poll()
 {
-    if (stopping_.valid() &&
-        stopping_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    if (stopping_.valid() && ready(stopping_)) {
         stopping_.get();
         if (!session_)
             controls_.setListenPollEnabled(false);
@@ -57,23 +59,40 @@ void ListenToggle::poll()
     if (event.ended) {
         stopInBackground();
         controls_.setListenChecked(false);
+        controls_.showListenIndicator({});
         controls_.listenFailed("Listening at 432 Hz ended: " + event.message);
-    } else if (!event.message.empty()) {
-        controls_.showListenNote(event.message);
+        return;
     }
+    if (!event.message.empty())
+        controls_.showListenNote(event.message);
+    if (const Clock::time_point now = Clock::now(); now - indicatorShown_ >= kIndicatorInterval)
+        showIndicator(now);
+}
+
+void ListenToggle::showIndicator(Clock::time_point now)
+{
+    const listen::ListenStatus status = session_->status();
+    controls_.showListenIndicator(
+        listenIndicator(status, session_->targetA4(), dropouts_.lately(status.underruns, now)));
+    indicatorShown_ = now;
 }
 
 void ListenToggle::finishStart()
 {
-    const std::string error = starting_.get();
-    if (error.empty()) {
-        controls_.showListenNote(kOnNote);
+    const listen::ListenStartOutcome outcome = starting_.get();
+    if (const auto *started = std::get_if<listen::ListenStart>(&outcome)) {
+        dropouts_ = {};
+        showIndicator(Clock::now());
+        if (!started->putBack.empty()) { // the whole sentence is too long for the hint's place
+            controls_.warnOfListening(started->putBack);
+            controls_.showListenNote(kPutBackNote);
+        }
         return;
     }
     session_.reset(); // nothing was left behind
     controls_.setListenPollEnabled(false);
     controls_.setListenChecked(false);
-    controls_.listenFailed("Cannot listen at 432 Hz: " + error);
+    controls_.listenFailed("Cannot listen at 432 Hz: " + std::get<listen::ListenFailure>(outcome).detail);
 }
 
 // The session's parts are put back on a thread of their own; the poll timer
@@ -88,6 +107,7 @@ void ListenToggle::stopInBackground()
 
 void ListenToggle::stop()
 {
+    giveUp_ = true;
     if (starting_.valid())
         starting_.wait();
     if (stopping_.valid())

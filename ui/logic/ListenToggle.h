@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ListenIndicator.h"
 #include "ListenSession.h"
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <string>
@@ -15,14 +18,18 @@ public:
     virtual void setListenChecked(bool checked) = 0;
     virtual void setListenPollEnabled(bool enabled) = 0;
     virtual void showListenNote(const std::string &text) = 0; // brief, in the hint's place
+    // Lasting, in the hint's place while listening; an empty text hides it.
+    virtual void showListenIndicator(const ListenIndicator &indicator) = 0;
     virtual void listenFailed(const std::string &message) = 0;
+    virtual void warnOfListening(const std::string &line) = 0; // a line for the log
 };
 
 // Listening at 432 Hz from the window: the same live retuning as
 // selvane-listen (its virtual output, its measured tuning), in the
 // background of the window. Starting and stopping talk to the sound server
 // on a thread of their own, so the window never waits for it; the poll
-// timer picks up the outcome. Window thread.
+// timer picks up the outcome, and renews the indicator once a second.
+// Window thread.
 class ListenToggle {
 public:
     explicit ListenToggle(ListenControls &controls) : controls_(controls) {}
@@ -42,13 +49,20 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kIndicatorInterval = std::chrono::seconds(1);
+
     void finishStart();
     void stopInBackground();
+    void showIndicator(Clock::time_point now);
 
     ListenControls &controls_;
     std::unique_ptr<listen::ListenSession> session_;
-    std::future<std::string> starting_; // valid while the session starts
+    std::future<listen::ListenStartOutcome> starting_; // valid while the session starts
     std::future<void> stopping_;        // valid while a session stops
+    std::atomic<bool> giveUp_{false}; // a start under way stops waiting for the server
+    Clock::time_point indicatorShown_{};
+    DropoutWatch dropouts_;
 };
 
 } // namespace selvane
