@@ -29,7 +29,8 @@ using Sources = std::vector<std::string>;
 
 // Start-up opens the default device twice (once as the list selects it,
 // once more at its end); each device change closes one stream and opens
-// another. The server must be left with one, on the device chosen.
+// another, and a second pick at once closes a stream the server has not set
+// up yet. The server must be left with one, on the device chosen.
 TEST(LiveStart, StartUpAndEveryDeviceChangeLeaveOneStreamOnTheChosenDevice)
 {
     PulseServer server({sineSource("low", 432), sineSource("high", 440)});
@@ -45,7 +46,8 @@ TEST(LiveStart, StartUpAndEveryDeviceChangeLeaveOneStreamOnTheChosenDevice)
         SCOPED_TRACE(change);
         const int other = 1 - devices->currentIndex();
         devices->setCurrentIndex(other);
-        emit devices->activated(other); // the user's pick
+        for (int pick = 0; pick < change % 2 + 1; ++pick)
+            emit devices->activated(other); // the user's pick; every other round twice
         EXPECT_TRUE(recordsOnly(server, {other == 0 ? "low" : "high"}));
     }
 }
