@@ -54,11 +54,14 @@ void MeasurementCycle::applyStartupDefaults()
 // then only points at the device list.
 void MeasurementCycle::start()
 {
-    if (audio_.channelGetData(state_.recordChannel, state_.spectrumFrame.data(), 0) ==
-        kQueryFailed) {
+    const uint32_t waiting =
+        audio_.channelGetData(state_.recordChannel, state_.spectrumFrame.data(), 0);
+    if (waiting == kQueryFailed) {
         controls_.showSelectInputHint();
         return;
     }
+    discardRecordedBefore(waiting);
+    measuring_ = true;
     controls_.setStartEnabled(false);
     controls_.setStopEnabled(true);
     controls_.showProgressBar();
@@ -73,11 +76,31 @@ void MeasurementCycle::start()
 
 void MeasurementCycle::stop()
 {
+    measuring_ = false;
     controls_.setStartEnabled(true);
     controls_.setStopEnabled(false);
     controls_.setMeasureTimerEnabled(false);
     controls_.setProgressValue(0.0f);
     discardAudio();
+}
+
+// The channel records all the time it is open, and its buffer holds the
+// newest seconds: what was recorded before Start (the end of the previous
+// song, the silence before the player started) is not this measurement's.
+// Taking it out makes the summed transforms and the overlapping ones hear
+// only what plays from Start on, so that "20 s" is the 20 s after Start.
+void MeasurementCycle::discardRecordedBefore(uint32_t waitingBytes)
+{
+    while (waitingBytes > 0) {
+        // overlapFrame_ is scratch here; it holds a transform's bytes.
+        static_assert(sizeof(SpectrumCells) >= kTransformBytes);
+        const uint32_t taken = audio_.channelGetData(
+            state_.recordChannel, overlapFrame_.data(),
+            std::min<uint32_t>(waitingBytes, kTransformBytes));
+        if (taken == 0 || taken == kQueryFailed)
+            return;
+        waitingBytes -= std::min(taken, waitingBytes);
+    }
 }
 
 void MeasurementCycle::discardAudio()
@@ -154,6 +177,7 @@ void MeasurementCycle::complete()
     completedReference_ = bestReference;
     const TuningEstimate &tuning = completedTuning_.overall;
     discardAudio();
+    measuring_ = false;
     controls_.setFrequencyText(referenceText(bestReference, decimalSeparator_));
     controls_.setBadgeToolTip(badgeToolTip(tuning, bestReference, decimalSeparator_));
     controls_.setProgressValue(controls_.progressMaximum());

@@ -30,11 +30,16 @@ public:
     void setDecimalSeparator(std::string separator);
 
     void applyStartupDefaults(); // captureSeconds 20, Timer1 interval 1 ms
-    void start();                // CmdStart; with no live channel only shows the hint
+    // CmdStart; with no live channel only shows the hint. The measurement
+    // hears the audio recorded from Start on: what the channel buffered
+    // before is taken out and dropped.
+    void start();
     // CmdStop, and a measurement ended by a lost input: the audio heard so
     // far is discarded, so that the next verdict hears its own audio only.
     void stop();
     void tick();                 // Timer1
+    // From Start until Stop or completion.
+    bool measuring() const { return measuring_; }
 
     // The running measurement's tuning so far (empty before the first
     // transform), for a window that follows it live.
@@ -47,6 +52,7 @@ public:
 private:
     void addToTuning(double sampleRate);
     void complete();
+    void discardRecordedBefore(uint32_t waitingBytes);
     void discardAudio();
     void fitProgressRange(int32_t targetBytes);
 
@@ -58,6 +64,7 @@ private:
     // by quarters, and cleared with it, so that it hears the same audio as
     // the search wherever the transforms cut it.
     TuningEstimator tuning_;
+    bool measuring_ = false;
     int transformsTaken_ = 0; // of the running measurement
     SpectrumCells overlapFrame_{};
     TuningDetails completedTuning_;

@@ -24,7 +24,12 @@ ListenMenuItem::ListenMenuItem(QMenu *menu, QAction *before, fPitchDetector &win
     action_->setCheckable(true);
     menu->insertAction(before, action_);
     pollTimer_.setInterval(kPollMs);
-    connect(action_, &QAction::triggered, this, [this] { toggle_.toggle(); });
+    connect(action_, &QAction::triggered, this, [this] {
+        if (window_.mayBegin(Request::Listen))
+            toggle_.toggle();
+        else
+            setListenChecked(toggle_.listening()); // the item keeps its state
+    });
     connect(&pollTimer_, &QTimer::timeout, this, [this] {
         toggle_.poll();
         if (indicator_)

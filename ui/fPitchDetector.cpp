@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include <cstdlib>
 
@@ -44,15 +44,16 @@ fPitchDetector::fPitchDetector(RecordingEngine &engine, QWidget *parent)
 // read as one list; the menu's items are wired in its table (buildMenu).
 void fPitchDetector::connectUi()
 {
-    connect(cmdStart_, &QPushButton::clicked, this, [this] { cycle_.start(); });
+    connect(cmdStart_, &QPushButton::clicked, this, [this] {
+        if (mayBegin(Request::Start))
+            cycle_.start();
+    });
     connect(cmdStop_, &QPushButton::clicked, this, [this] { cycle_.stop(); });
     connect(timer1_, &FormTimer::tick, this, [this] { cycle_.tick(); });
     connect(timerVu_, &FormTimer::tick, this, [this] { meters_.tick(state_.recordChannel); });
     connect(timerDevices_, &FormTimer::tick, this, [this] { devices_.followDevices(); });
     connect(timerFiles_, &FormTimer::tick, this, &fPitchDetector::pollFileWork);
     connect(&noteTimer_, &QTimer::timeout, this, &fPitchDetector::endNote);
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this,
-            &fPitchDetector::escape);
     connect(comboDevice_, &QComboBox::activated, this, [this] {
         hideResult();
         devices_.deviceChange();
@@ -70,16 +71,48 @@ void fPitchDetector::showAbout()
     frmAbout::showOver(this);
 }
 
-// Esc cancels a check of files or a retuning, or else presses the hidden
-// Stop button, which stops a measurement only while Stop is enabled.
+Work fPitchDetector::work() const
+{
+    return workUnderWay(cycle_.measuring(), files_.running(), retune_.running());
+}
+
+bool fPitchDetector::mayBegin(Request request)
+{
+    const std::optional<std::string> refused = refusal(work(), request);
+    if (refused)
+        showNote(*refused);
+    return !refused;
+}
+
+// Esc is taken as a key of this window, not as a shortcut: a shortcut of
+// the main window also fires for keys typed in the About window while the
+// main window still counts as the active one (the About window's
+// activation can lag behind its showing, or never come).
+void fPitchDetector::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel))
+        escape();
+    else
+        QMainWindow::keyPressEvent(event);
+}
+
+// Esc stops whatever work is under way: a measurement, as Stop does, a
+// check of files or a retuning.
 void fPitchDetector::escape()
 {
-    if (files_.running())
+    switch (work()) {
+    case Work::Measuring:
+        cycle_.stop();
+        break;
+    case Work::CheckingFiles:
         files_.cancel();
-    else if (retune_.running())
+        break;
+    case Work::Retuning:
         retune_.cancel();
-    else
-        cmdStop_->click();
+        break;
+    case Work::None:
+        break;
+    }
 }
 
 void fPitchDetector::showEvent(QShowEvent *event)

@@ -13,6 +13,7 @@
 #include "RecordingEngine.h"
 #include "RetuneCheck.h"
 #include "SavedReport.h"
+#include "WindowWork.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
@@ -89,6 +90,11 @@ public:
     // command line names, and from File > Open. Tells whether the check began
     // (a note says why not).
     bool checkFiles(const std::vector<std::filesystem::path> &paths);
+
+    // What the window is busy with, and whether `request` may begin now;
+    // when it may not, a note in the hint's place says why.
+    Work work() const;
+    bool mayBegin(Request request);
 
     // The controls that start-up, device selection, the settings fields and
     // the meters work on.
@@ -183,6 +189,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override; // Esc
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -212,7 +219,6 @@ private:
     void retuneCommand();
     void saveReportCommand();
     void historyCommand();
-    bool refuseFileWork(const char *what); // with a note, while other work runs
     void retuneFinished(const RetuneSummary &summary);
     void pollFileWork();
     void recordHistory(const std::vector<HistoryEntry> &entries);
@@ -222,7 +228,7 @@ private:
     void unload();
     void textSecChanged();
     void textBinLevelScaleChanged();
-    QString measuringToolTip() const;
+    QString progressToolTip() const;
     void escape();
     void showHintText(const QString &text);
     void endNote();

@@ -40,6 +40,7 @@ void fPitchDetector::setProgressValue(float value)
     progressValue_ = value;
     const double shown = std::isnan(value) ? 0.0 : std::round(double{value});
     progBar_->setValue(static_cast<int>(std::clamp<double>(shown, 0, progBar_->maximum())));
+    progBar_->setToolTip(progressToolTip());
 }
 
 void fPitchDetector::setProgressMaximum(float maximum)
@@ -53,20 +54,36 @@ void fPitchDetector::setProgressMaximum(float maximum)
 void fPitchDetector::setProgressText(const std::string &text)
 {
     labelProgress_->setText(QString::fromStdString(text));
-    progBar_->setToolTip(measuringToolTip());
+    progBar_->setToolTip(progressToolTip());
 }
 
-// The length field is out of sight while measuring, so the bar tells the
-// length and how much of it is in: "Measuring 20 s: 45 %".
-QString fPitchDetector::measuringToolTip() const
+// The bar tells what it counts while work runs: the length field is out of
+// sight while measuring, so "Measuring 20 s: 45 %"; "Checking files: 45 %";
+// "Retuning files: 45 %". Once the work has ended it tells nothing.
+QString fPitchDetector::progressToolTip() const
 {
     const QLocale locale;
-    const uint64_t target = secondsToBytes(state_.captureSeconds, kRecordRate);
-    const double ratio = target == 0 ? 1.0 : static_cast<double>(state_.bytesCollected) / target;
-    const int percent = static_cast<int>(std::floor(std::clamp(ratio, 0.0, 1.0) * 100));
-    return QStringLiteral("Measuring %1 s: %2 %")
-               .arg(locale.toString(state_.captureSeconds, 'g', 7), locale.toString(percent)) +
-           estimateSoFarText();
+    const auto percentOf = [&](double ratio) {
+        return locale.toString(static_cast<int>(std::floor(std::clamp(ratio, 0.0, 1.0) * 100)));
+    };
+    const double shareOfBar = progressMaximum_ > 0 ? progressValue_ / progressMaximum_ : 0.0;
+    switch (work()) {
+    case Work::Measuring: {
+        const uint64_t target = secondsToBytes(state_.captureSeconds, kRecordRate);
+        const double ratio =
+            target == 0 ? 1.0 : static_cast<double>(state_.bytesCollected) / target;
+        return QStringLiteral("Measuring %1 s: %2 %")
+                   .arg(locale.toString(state_.captureSeconds, 'g', 7), percentOf(ratio)) +
+               estimateSoFarText();
+    }
+    case Work::CheckingFiles:
+        return QStringLiteral("Checking files: %1 %").arg(percentOf(shareOfBar));
+    case Work::Retuning:
+        return QStringLiteral("Retuning files: %1 %").arg(percentOf(shareOfBar));
+    case Work::None:
+        break;
+    }
+    return {};
 }
 
 // The label widens or narrows with its caption; its height stays.

@@ -44,7 +44,7 @@ void fPitchDetector::tuningDetailsCommand()
         // verdict (Stop, a lost input), back to what was shown before it.
         tuningDetails_->follow(
             [this, live = false]() mutable -> std::optional<std::vector<DetailsEntry>> {
-                const bool measuring = timer1_->isEnabled();
+                const bool measuring = cycle_.measuring();
                 if (!measuring && !live)
                     return std::nullopt;
                 live = measuring;
@@ -66,7 +66,7 @@ void fPitchDetector::tuningDetailsChanged(DetailsSource source)
 
 void fPitchDetector::showTuningDetails()
 {
-    const int row = detailsSource_ == DetailsSource::Files && !timer1_->isEnabled()
+    const int row = detailsSource_ == DetailsSource::Files && !cycle_.measuring()
                         ? lastAnalysedRow(files_.checkedOutcomes())
                         : 0;
     tuningDetails_->setEntries(tuningDetailsEntries(), row);
@@ -75,7 +75,7 @@ void fPitchDetector::showTuningDetails()
 std::vector<DetailsEntry> fPitchDetector::tuningDetailsEntries() const
 {
     const std::string separator = decimalSeparator();
-    if (timer1_->isEnabled())
+    if (cycle_.measuring())
         return {measurementEntry(cycle_.tuningSoFar(), std::nullopt, separator)};
     switch (detailsSource_) {
     case DetailsSource::Measurement:
@@ -92,7 +92,7 @@ std::vector<DetailsEntry> fPitchDetector::tuningDetailsEntries() const
 // running measurement has audio; empty otherwise.
 QString fPitchDetector::estimateSoFarText() const
 {
-    if (!timer1_->isEnabled())
+    if (!cycle_.measuring())
         return {};
     const TuningDetails soFar = cycle_.tuningSoFar();
     if (soFar.secondsAnalysed <= 0.0)

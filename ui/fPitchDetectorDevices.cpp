@@ -101,7 +101,7 @@ void fPitchDetector::report(const std::string &text)
 void fPitchDetector::recordingLost(const std::string &message)
 {
     std::fprintf(stderr, "selvane: %s\n", message.c_str());
-    if (timer1_->isEnabled()) // a finished measurement keeps its full bar
+    if (cycle_.measuring()) // a finished measurement keeps its full bar
         cycle_.stop();
     meters_.rest();
 }

@@ -53,7 +53,7 @@ std::vector<std::filesystem::path> localPaths(const QMimeData *data)
 bool fPitchDetector::takeAsCopy(QDropEvent *event)
 {
     if (!(event->possibleActions() & Qt::CopyAction) || localPaths(event->mimeData()).empty() ||
-        retune_.running() || !files_.takesDrop(timer1_->isEnabled())) {
+        !mayBegin(Request::CheckFiles)) {
         event->ignore();
         return false;
     }

@@ -8,6 +8,7 @@
 #include "RetuneDialog.h"
 
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QTimer>
 
 namespace selvane {
@@ -27,33 +28,14 @@ QString failureList(const std::vector<std::string> &failures)
 
 } // namespace
 
-// Work on files runs one at a time and never during a measurement: they
-// share the progress bar and the badge.
-bool fPitchDetector::refuseFileWork(const char *what)
-{
-    if (timer1_->isEnabled())
-        showNote(std::string("Stop the measurement to ") + what);
-    else if (files_.running())
-        showNote("Still checking files: Esc cancels");
-    else if (retune_.running())
-        showNote("Still retuning files: Esc cancels");
-    else
-        return false;
-    return true;
-}
-
 bool fPitchDetector::checkFiles(const std::vector<std::filesystem::path> &paths)
 {
-    if (retune_.running()) {
-        showNote("Still retuning files: Esc cancels");
-        return false;
-    }
-    return files_.drop(paths, timer1_->isEnabled());
+    return mayBegin(Request::CheckFiles) && files_.drop(paths);
 }
 
 void fPitchDetector::openCommand()
 {
-    if (refuseFileWork("check files"))
+    if (!mayBegin(Request::CheckFiles))
         return;
     const auto paths = chooseAudioFiles(this, QStringLiteral("Open audio files"));
     if (!paths.empty())
@@ -62,7 +44,7 @@ void fPitchDetector::openCommand()
 
 void fPitchDetector::openFolderCommand()
 {
-    if (refuseFileWork("check files"))
+    if (!mayBegin(Request::CheckFiles))
         return;
     if (const auto folder = chooseFolder(this, QStringLiteral("Open a folder of audio files")))
         checkFiles({*folder});
@@ -70,10 +52,11 @@ void fPitchDetector::openFolderCommand()
 
 void fPitchDetector::retuneCommand()
 {
-    if (refuseFileWork("retune files"))
+    if (!mayBegin(Request::Retune))
         return;
     RetuneDialog dialog(lastCheckedFiles_, this);
-    if (dialog.exec() != QDialog::Accepted || refuseFileWork("retune files"))
+    // Work may have begun while the dialog was open.
+    if (dialog.exec() != QDialog::Accepted || !mayBegin(Request::Retune))
         return;
     retune_.start(dialog.choice());
 }
@@ -83,6 +66,7 @@ void fPitchDetector::pollFileWork()
     files_.poll();
     if (const auto finished = retune_.poll())
         retuneFinished(*finished);
+    progBar_->setToolTip(progressToolTip()); // the work may have ended
 }
 
 // The retuned files are checked as files opened are, so the badge and its

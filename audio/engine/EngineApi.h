@@ -124,7 +124,10 @@ ENGINE_EXPORT int BASS_ChannelGetInfo(uint32_t handle, ChannelInfo *info);
 ENGINE_EXPORT int BASS_ChannelGetLevelEx(uint32_t handle, float *levels, float length,
                                          uint32_t flags);
 
-/* length 0: bytes waiting in the buffer. length ENGINE_DATA_SPECTRUM: takes
+/* length 0: bytes waiting in the buffer. length 1..ENGINE_DATA_MAX_BYTES:
+ * takes up to that many bytes of the waiting audio (whole 16-bit samples,
+ * oldest first) into buffer and returns the bytes taken, 0 while none waits.
+ * length ENGINE_DATA_SPECTRUM: takes
  * the next 32,768 samples, writes 16,384 magnitudes into buffer (cell k is the
  * band at k x rate / 32768 Hz; a full-scale sine at a bin centre reads about 1)
  * and returns ENGINE_SPECTRUM_BYTES; returns 0 and takes nothing while fewer

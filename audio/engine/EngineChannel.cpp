@@ -108,6 +108,8 @@ uint32_t Engine::getData(uint32_t handle, void *buffer, uint32_t length)
         return succeed(channel->bytesWaiting());
     if (!buffer)
         return fail(ENGINE_ERROR_PARAMETER, ENGINE_DATA_FAILED);
+    if (length <= ENGINE_DATA_MAX_BYTES)
+        return succeed(channel->takeBytes(static_cast<int16_t *>(buffer), length));
     for (int quarters = 1; quarters <= 3; ++quarters)
         if (length == ENGINE_DATA_SPECTRUM_BEFORE(quarters)) {
             if (!channel->spectrumBefore(quarters, static_cast<float *>(buffer)))

@@ -68,10 +68,33 @@ RecordStream::~RecordStream()
         return;
     PulseConnection::Lock lock(connection_);
     pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    if (pa_stream_get_state(stream_) == PA_STREAM_CREATING) {
+        // The server has not answered the request yet, and a stream it has
+        // not answered for cannot be disconnected: releasing it now would
+        // leave the server recording for nobody until the connection ends.
+        // It is disconnected once the server has set it up instead, and
+        // released once it has ended; the buffer is no longer written.
+        pa_stream_set_state_callback(stream_, onStateAfterClose, nullptr);
+        return;
+    }
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)))
+    if (pa_stream_get_state(stream_) == PA_STREAM_READY)
         pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
+}
+
+// A stream closed while the server was still setting it up: it owns the
+// reference the RecordStream held.
+void RecordStream::onStateAfterClose(pa_stream *stream, void *)
+{
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+        // Refused only when the connection is going, which ends the stream too.
+        pa_stream_disconnect(stream);
+    } else if (!PA_STREAM_IS_GOOD(state)) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+    }
 }
 
 void RecordStream::onRead(pa_stream *stream, size_t, void *self)

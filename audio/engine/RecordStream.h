@@ -26,7 +26,10 @@ public:
     static EngineError open(PulseConnection &connection, const std::string &source, uint32_t rate,
                             RecordingBuffer &buffer, std::unique_ptr<RecordStream> &stream);
 
-    // Program thread: disconnects; no callback runs after it returns.
+    // Program thread: disconnects, or, while the server still sets the
+    // stream up, has it disconnected as soon as it is set up; either way the
+    // buffer is not written and no callback of this object runs after it
+    // returns.
     ~RecordStream();
     RecordStream(const RecordStream &) = delete;
     RecordStream &operator=(const RecordStream &) = delete;
@@ -45,6 +48,7 @@ private:
 
     static void onRead(pa_stream *stream, size_t bytes, void *self);   // sound server thread
     static void onState(pa_stream *stream, void *self);                // sound server thread
+    static void onStateAfterClose(pa_stream *stream, void *);          // sound server thread
 
     PulseConnection &connection_;
     RecordingBuffer &buffer_;

@@ -33,6 +33,15 @@ uint32_t RecordingChannel::bytesWaiting() const
     return static_cast<uint32_t>(buffer_.waiting() * kBytesPerSample);
 }
 
+uint32_t RecordingChannel::takeBytes(int16_t *out, uint32_t bytes)
+{
+    // Only this thread takes, so what waits now is still there to take.
+    const size_t samples = std::min<size_t>(bytes / kBytesPerSample, buffer_.waiting());
+    if (!buffer_.take(out, samples))
+        return 0;
+    return static_cast<uint32_t>(samples * kBytesPerSample);
+}
+
 bool RecordingChannel::takeSpectrum(float *magnitudes)
 {
     if (!buffer_.take(scratch_.data(), kTransformSamples))

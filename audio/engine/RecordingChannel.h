@@ -26,6 +26,10 @@ public:
     // Bytes of audio waiting to be taken.
     uint32_t bytesWaiting() const;
 
+    // Takes up to `bytes` bytes of the oldest waiting audio, whole samples
+    // only, into `out`; returns the bytes taken.
+    uint32_t takeBytes(int16_t *out, uint32_t bytes);
+
     // Takes the next kTransformSamples samples and writes their
     // kMagnitudeCells magnitudes into `magnitudes`. Takes nothing and returns
     // false while fewer samples wait.

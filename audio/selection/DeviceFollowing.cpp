@@ -27,6 +27,7 @@ void DeviceSelection::followDevices()
             showStall(activity == ENGINE_ACTIVE_STALLED);
         }
     }
+    checkSwitchedInput();
     const uint32_t changes = engine_.recordDeviceChanges();
     if (changes != seenDeviceChanges_) {
         seenDeviceChanges_ = changes;
@@ -45,9 +46,36 @@ void DeviceSelection::showStall(bool stalled)
     controls_.setHintVisible(stalled);
 }
 
+// The engine sends an input switch and returns; the server's answer comes
+// later, and a refusal shows as the chosen input still off. The list then
+// shows the input the device records from, and a message says so, rather
+// than the switch passing for done.
+void DeviceSelection::checkSwitchedInput()
+{
+    if (switchedInput_ < 0)
+        return;
+    float volume = 0.0f;
+    const uint32_t flags = engine_.recordGetInput(switchedInput_, &volume);
+    if (flags == ENGINE_INPUT_FAILED || !(flags & ENGINE_INPUT_OFF))
+        return;
+    const int chosen = switchedInput_;
+    switchedInput_ = -1;
+    int active = -1;
+    for (int i = 0; i < controls_.inputCount(); ++i)
+        if (!(engine_.recordGetInput(i, &volume) & ENGINE_INPUT_OFF))
+            active = i;
+    controls_.selectInput(active);
+    std::string text = "The sound server did not switch to the input \"" +
+                       ansiToString(engine_.recordGetInputName(chosen)) + "\"";
+    if (active >= 0)
+        text += ": it records from \"" + ansiToString(engine_.recordGetInputName(active)) + "\"";
+    controls_.report(text + ".");
+}
+
 void DeviceSelection::recordingLost(int errorCode, const std::string &reason)
 {
     engine_.recordFree();
+    switchedInput_ = -1;
     state_.recordChannel = 0;
     stallShown_ = false;
     controls_.selectDevice(-1);

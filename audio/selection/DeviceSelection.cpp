@@ -56,6 +56,7 @@ void DeviceSelection::deviceChange()
 {
     engine_.recordFree();
     stallShown_ = false;
+    switchedInput_ = -1;
     const int selected = controls_.selectedDevice();
     if (selected < 0) {
         controls_.setHintText(kSelectInputHint);
@@ -118,6 +119,7 @@ void DeviceSelection::inputSwitch()
         reportFailure("BASS_RecordSetInput error ");
         return;
     }
+    switchedInput_ = selected;
     const int count = controls_.inputCount();
     for (int j = 0; j < count; ++j) {
         if (j != selected &&

@@ -24,7 +24,8 @@ public:
     // on its own, or that gets no audio because the sound server hangs (the
     // hint says so until audio arrives again), and reads the device list
     // again when the engine says it changed, keeping the user's choice while
-    // that device exists.
+    // that device exists; and tells when the server did not switch to the
+    // input the user chose (it answers after the engine has returned).
     void followDevices();
 
 private:
@@ -33,12 +34,14 @@ private:
     void relistDevices();
     void recordingLost(int errorCode, const std::string &reason);
     void showStall(bool stalled);
+    void checkSwitchedInput();
 
     RecordingEngine &engine_;
     DeviceControls &controls_;
     DetectorState &state_;
     uint32_t seenDeviceChanges_ = 0; // the engine's change count the list shows
     bool stallShown_ = false;        // the hint says that no audio arrives
+    int switchedInput_ = -1;         // the input last switched on, while the server may refuse it
 };
 
 } // namespace selvane

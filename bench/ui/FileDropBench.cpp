@@ -43,7 +43,7 @@ const fs::path &pieceOfMinutes(int minutes)
 
 void checkUntilDone(selvane::fPitchDetector &window, const fs::path &file)
 {
-    window.fileCheck().drop({file}, false);
+    window.fileCheck().drop({file});
     while (window.fileCheck().running())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,13 +16,16 @@ constexpr uint32_t kTransform = 65536;
 
 // An engine that always has `waiting` bytes and hands out `frame` per
 // spectrum request, at 88,200 bytes per second; the transforms overlapping
-// those taken are the same frame.
+// those taken are the same frame. Byte reads take what they ask for, up to
+// what waits.
 struct ScriptedAudio : MeasurementAudio {
     uint32_t waiting = kTransform;
     uint32_t spectrumResult = kTransform;
     std::vector<float> frame = std::vector<float>(16384, 0.0f);
     int spectrumRequests = 0;
     std::vector<int> overlapRequests; // quarters asked for, in order
+    std::vector<uint32_t> byteReads;  // lengths asked for, in order
+    uint32_t bytesRead = 0;
 
     uint32_t channelGetData(uint32_t handle, void *buffer, uint32_t length) override
     {
@@ -29,6 +33,13 @@ struct ScriptedAudio : MeasurementAudio {
             return 0xFFFFFFFF;
         if (length == 0)
             return waiting;
+        if (length <= ENGINE_DATA_MAX_BYTES) {
+            byteReads.push_back(length);
+            const uint32_t taken = std::min(length, waiting);
+            std::memset(buffer, 0x7F, taken); // no float the sum could take in
+            bytesRead += taken;
+            return taken;
+        }
         for (int quarters = 1; quarters <= 3; ++quarters)
             if (length == spectrumBeforeRequest(quarters)) {
                 overlapRequests.push_back(quarters);
@@ -189,6 +200,28 @@ TEST_F(Cycle, EnergyInCell160Shows432AndClearsTheSum)
 
 // A stopped measurement is discarded: the next verdict, the reference it
 // shows and its tuning come from its own audio only.
+// Start takes out what the channel recorded before it, a transform's worth
+// at a time at most, before any spectrum: the measurement hears what plays
+// from Start on.
+TEST_F(Cycle, StartTakesOutWhatWasRecordedBeforeIt)
+{
+    audio.frame[160] = 1.0f;
+    audio.waiting = 529200; // the engine's six seconds
+    cycle.start();
+    EXPECT_EQ(audio.bytesRead, 529200u);
+    EXPECT_EQ(audio.spectrumRequests, 0);
+    for (uint32_t length : audio.byteReads)
+        EXPECT_LE(length, kTransform);
+    EXPECT_EQ(state.bytesCollected, 0);
+
+    cycle.tick();
+    EXPECT_EQ(audio.bytesRead, 529200u) << "the tick takes spectra only";
+    EXPECT_EQ(state.spectrumSum[160], 1.0f);
+    cycle.stop();
+    cycle.start();
+    EXPECT_EQ(audio.bytesRead, 2 * 529200u) << "every Start";
+}
+
 TEST_F(Cycle, StopDiscardsTheStoppedMeasurement)
 {
     audio.frame[160] = 1.0f;

@@ -106,7 +106,8 @@ TEST_F(EngineHandles, BadArgumentsOnALiveChannelFail)
     const Case cases[] = {
         {"spectrum into no buffer",
          BASS_ChannelGetData(handle, nullptr, ENGINE_DATA_SPECTRUM) == ENGINE_DATA_FAILED},
-        {"unknown request", BASS_ChannelGetData(handle, &level, 4) == ENGINE_DATA_FAILED},
+        {"unknown request",
+         BASS_ChannelGetData(handle, &level, 0x40000004) == ENGINE_DATA_FAILED},
         {"level into no buffer", BASS_ChannelGetLevelEx(handle, nullptr, 0.1f, 17) == 0},
         {"level of no time", BASS_ChannelGetLevelEx(handle, &level, 0.0f, 17) == 0},
         {"level of NaN seconds", BASS_ChannelGetLevelEx(handle, &level, std::nanf(""), 17) == 0},

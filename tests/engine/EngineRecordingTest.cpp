@@ -147,6 +147,27 @@ TEST_F(EnginePipeRecording, SpectrumTakesExactlyOneTransformOnlyWhenEnoughWaits)
     EXPECT_EQ(BASS_ChannelGetData(handle, nullptr, 0), 0u);
 }
 
+TEST_F(EnginePipeRecording, ByteReadsTakeTheOldestWaitingSamplesWhole)
+{
+    std::vector<int16_t> ramp(1000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<int16_t>(i);
+    playAndWait(ramp, 2000);
+
+    std::vector<int16_t> taken(1000, -1);
+    EXPECT_EQ(BASS_ChannelGetData(handle, taken.data(), 7), 6u) << "whole samples only";
+    EXPECT_EQ(std::vector<int16_t>(taken.begin(), taken.begin() + 4),
+              (std::vector<int16_t>{0, 1, 2, -1}));
+    EXPECT_EQ(BASS_ChannelGetData(handle, nullptr, 0), 1994u);
+
+    EXPECT_EQ(BASS_ChannelGetData(handle, taken.data(), ENGINE_DATA_MAX_BYTES), 1994u)
+        << "what waits, however much is asked for";
+    EXPECT_EQ(taken[0], 3);
+    EXPECT_EQ(taken[996], 999);
+    EXPECT_EQ(BASS_ChannelGetData(handle, taken.data(), 2), 0u);
+    EXPECT_EQ(BASS_ChannelGetData(handle, nullptr, 0), 0u);
+}
+
 TEST_F(EnginePipeRecording, AFullBufferKeepsTheNewestAudio)
 {
     // 3 s at 432 Hz, then 6.5 s at 440 Hz ending in a louder tenth of a

@@ -238,6 +238,34 @@ TEST_F(Selection, InputSwitch)
     EXPECT_TRUE(controls.reports.empty());
 }
 
+// The server answers a switch after the engine has returned; one it refused
+// shows as the chosen input still off: told once, and the list shows the
+// input the device records from. A switch that held is not told.
+TEST_F(Selection, AnInputSwitchTheServerRefusesIsTold)
+{
+    engine.inputs = {{"Line", 0, 0.5f}, {"Mic", 0x10000, -1.0f}};
+    for (const auto &input : engine.inputs)
+        controls.addInput(input.name);
+    controls.switchChecked = true;
+    controls.selectInput(1);
+    selection.inputSwitch(); // sent; the server keeps Line
+    EXPECT_TRUE(controls.reports.empty());
+    selection.followDevices();
+    EXPECT_EQ(controls.reports,
+              (Calls{"The sound server did not switch to the input \"Mic\": it records from \"Line\"."}));
+    EXPECT_EQ(controls.inputSelection, 0);
+    selection.followDevices();
+    EXPECT_EQ(controls.reports.size(), 1u) << "told once";
+
+    engine.inputs[0].flags = 0x10000; // this time the server switches
+    engine.inputs[1].flags = 0;
+    controls.selectInput(1);
+    selection.inputSwitch();
+    selection.followDevices();
+    EXPECT_EQ(controls.reports.size(), 1u);
+    EXPECT_EQ(controls.inputSelection, 1);
+}
+
 TEST_F(Selection, InputSwitchFailures)
 {
     engine.inputs = {{"A", 0, 0.5f, false}, {"B", 0, 0.5f}, {"C", 0, 0.5f, false}};

@@ -35,6 +35,20 @@ std::string tailOf(const std::filesystem::path &file)
     return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
 }
 
+// Lines of `pactl list short`, "index<TAB>second<TAB>...": index -> second.
+std::map<std::string, std::string> secondColumnByIndex(const std::string &listing)
+{
+    std::map<std::string, std::string> columns;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string index, second;
+        if (std::getline(fields, index, '\t') && std::getline(fields, second, '\t'))
+            columns[index] = second;
+    }
+    return columns;
+}
+
 } // namespace
 
 PulseServer::PulseServer(const std::vector<std::string> &modules)
@@ -159,6 +173,21 @@ std::optional<uint32_t> PulseServer::loadModule(const std::string &module,
     if (!pactl({"load-module", module, arguments}, &output))
         return std::nullopt;
     return static_cast<uint32_t>(std::strtoul(output.c_str(), nullptr, 10));
+}
+
+std::optional<std::vector<std::string>> PulseServer::recordStreamSources()
+{
+    std::string sources, streams;
+    if (!pactl({"list", "short", "sources"}, &sources) ||
+        !pactl({"list", "short", "source-outputs"}, &streams))
+        return std::nullopt;
+    const auto sourceNames = secondColumnByIndex(sources);
+    std::vector<std::string> names;
+    for (const auto &[stream, source] : secondColumnByIndex(streams)) {
+        const auto named = sourceNames.find(source);
+        names.push_back(named != sourceNames.end() ? named->second : "#" + source);
+    }
+    return names;
 }
 
 bool PulseServer::addPipeSource(const std::string &name, uint32_t rate)

@@ -55,6 +55,10 @@ public:
     // Loads a module at run time; its index, or std::nullopt.
     std::optional<uint32_t> loadModule(const std::string &module, const std::string &arguments);
 
+    // The source of each record stream the server runs (its source
+    // outputs), by server name; std::nullopt when pactl fails.
+    std::optional<std::vector<std::string>> recordStreamSources();
+
     // Adds a 16-bit mono pipe source named `name` at `rate` Hz.
     bool addPipeSource(const std::string &name, uint32_t rate = 44100);
     // Writes samples into that source's FIFO, waiting at most `limit`.

@@ -247,6 +247,42 @@ TEST_F(AboutWindowTest, LinkPressReleasedOutsideOpensNothing)
     EXPECT_TRUE(catcher.opened.empty());
 }
 
+// A channel that is open with nothing recorded yet: a measurement on it
+// runs until it is stopped.
+class QuietChannel : public NoRecording {
+public:
+    uint32_t channelGetData(uint32_t, void *, uint32_t) override { return 0; }
+};
+
+// Esc belongs to the window it is typed in: in the About window it closes
+// that window, and the measurement in the main window goes on, even while
+// the main window still counts as the active one (as it does here: the
+// offscreen platform's activation lags, as a desktop's may).
+TEST(AboutWindowOverAMeasurement, EscClosesTheAboutWindowOnly)
+{
+    QuietChannel audio;
+    fPitchDetector window(audio);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    control<QPushButton>(window, "CmdStart")->click();
+    ASSERT_TRUE(window.measurementCycle().measuring());
+
+    for (const char *focus : {"cmdOK", "Text1", "cmdSysInfo"}) {
+        SCOPED_TRACE(focus);
+        window.mnuAbout()->trigger();
+        QPointer<frmAbout> about = window.findChild<frmAbout *>();
+        ASSERT_TRUE(about);
+        about->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+        control<QWidget>(*about, focus)->setFocus();
+        QTest::keyClick(control<QWidget>(*about, focus), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(about.isNull());
+        EXPECT_TRUE(window.measurementCycle().measuring());
+        EXPECT_FALSE(control<QPushButton>(window, "CmdStart")->isEnabled());
+    }
+}
+
 } // namespace
 } // namespace selvane::test
 

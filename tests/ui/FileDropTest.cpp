@@ -280,6 +280,24 @@ TEST_F(FileDrop, ADropDuringALiveMeasurementIsRefusedWithANote)
     EXPECT_TRUE(live.window.timer1()->isEnabled()); // the measurement goes on
 }
 
+// While files are checked, another drop and File > Open's files are refused
+// alike, with the same note; Start waits, disabled.
+TEST_F(FileDrop, WhileFilesAreCheckedOtherWorkIsRefusedWithOneNote)
+{
+    const fs::path file = writePluckedChord(folder, "a432.wav", 432.0);
+    ASSERT_TRUE(dropFiles({file}));
+    ASSERT_TRUE(live.window.fileCheck().running()); // until the event loop polls it
+    const QString note = QStringLiteral("Still checking files: Esc cancels");
+
+    EXPECT_FALSE(dropFiles({file}));
+    EXPECT_EQ(hint(), note);
+    live.window.label4()->clear();
+    EXPECT_FALSE(live.window.checkFiles({file}));
+    EXPECT_EQ(hint(), note);
+    EXPECT_FALSE(control<QPushButton>(live.window, "CmdStart")->isEnabled());
+    EXPECT_TRUE(live.window.fileCheck().running());
+}
+
 TEST_F(FileDrop, EscCancelsTheCheckWithoutAVerdict)
 {
     const fs::path file = writePluckedChord(folder, "a432.wav", 432.0);

@@ -128,6 +128,19 @@ TEST_F(MeasuringWindow, StopAndEscEndTheMeasurementAndResetTheBar)
     }
 }
 
+// Esc typed with the keyboard on any control of the window reaches it.
+TEST_F(MeasuringWindow, EscFromTheWindowsControlsStops)
+{
+    for (const char *name : {"comboDevice", "textSec", "textBinLevelScale"}) {
+        SCOPED_TRACE(name);
+        QTest::mouseClick(button("CmdStart"), Qt::LeftButton);
+        ASSERT_TRUE(window.measurementCycle().measuring());
+        auto *focus = control<QWidget>(window, name);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(window.measurementCycle().measuring());
+    }
+}
+
 TEST_F(MeasuringWindow, EscWhileIdleChangesNothing)
 {
     QTest::keyClick(&window, Qt::Key_Escape);
@@ -143,6 +156,18 @@ TEST_F(MeasuringWindow, TheBarsToolTipSaysTheLengthAndHowFarItIs)
     for (int i = 0; i < 13; ++i)
         window.measurementCycle().tick(); // 13 of 1,764,000 bytes' 27 transforms
     EXPECT_EQ(bar->toolTip(), QStringLiteral("Measuring 20 s: 48 %"));
+
+    // Once the verdict shows, or the measurement is stopped, nothing runs
+    // for the bar to tell of.
+    for (int i = 13; i < 27; ++i)
+        window.measurementCycle().tick();
+    ASSERT_FALSE(window.measurementCycle().measuring());
+    EXPECT_EQ(bar->toolTip(), QString());
+    QTest::mouseClick(button("CmdStart"), Qt::LeftButton);
+    window.measurementCycle().tick();
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("Measuring 20 s: 3 %"));
+    QTest::mouseClick(button("CmdStop"), Qt::LeftButton);
+    EXPECT_EQ(bar->toolTip(), QString());
 }
 
 TEST_F(MainWindowTest, StartWithoutARecordingChannelShowsTheHintAndStartsNothing)

@@ -17,22 +17,9 @@ void FileCheck::setDecimalSeparator(std::string separator)
     decimalSeparator_ = std::move(separator);
 }
 
-bool FileCheck::takesDrop(bool measuring)
+bool FileCheck::drop(const std::vector<std::filesystem::path> &paths)
 {
-    if (measuring) {
-        controls_.showNote("Stop the measurement to check files");
-        return false;
-    }
-    if (running()) {
-        controls_.showNote("Still checking files: Esc cancels");
-        return false;
-    }
-    return true;
-}
-
-bool FileCheck::drop(const std::vector<std::filesystem::path> &paths, bool measuring)
-{
-    if (!takesDrop(measuring))
+    if (running())
         return false;
     // The whole of every file, whatever length the field holds.
     analysis_ = std::make_unique<analysis::BackgroundAnalysis>(paths, analysis::AnalysisOptions{});

@@ -23,13 +23,11 @@ public:
 
     void setDecimalSeparator(std::string separator);
 
-    // Whether dropped files would be checked now: not while a live
-    // measurement or another check runs, which a note then says.
-    bool takesDrop(bool measuring);
     // Files and folders dropped on the window; the folders are walked on the
-    // check's thread. Refused as takesDrop says; tells whether the check
-    // began.
-    bool drop(const std::vector<std::filesystem::path> &paths, bool measuring);
+    // check's thread. The window decides whether a check may begin (see
+    // WindowWork.h); this one refuses only while it runs already. Tells
+    // whether the check began.
+    bool drop(const std::vector<std::filesystem::path> &paths);
     void poll();   // the poll timer: progress, and the outcome once done
     void cancel(); // Esc: ends the check without a verdict
     bool running() const { return analysis_ != nullptr; }
