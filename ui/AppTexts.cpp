@@ -1,6 +1,7 @@
 #include "AppTexts.h"
 
 #include "BuildSettings.h"
+#include "ProgramFolder.h"
 
 namespace selvane::texts {
 namespace {
@@ -40,8 +41,12 @@ QString versionCaption()
 
 QUrl helpPageUrl()
 {
-    return QUrl(QStringLiteral("https://") + QString::fromUtf8(build::kHelpHost) +
-                QStringLiteral("/downloads/243/"));
+    const QUrl setting(QString::fromUtf8(build::kHelpPage));
+    if (!setting.scheme().isEmpty())
+        return setting;
+    // An absolute path replaces the folder.
+    const std::filesystem::path page = programFolder() / build::kHelpPage;
+    return QUrl::fromLocalFile(QString::fromStdString(page.lexically_normal().string()));
 }
 
 QUrl webSiteUrl() { return QUrl(QString::fromUtf8(build::kWebSite)); }
