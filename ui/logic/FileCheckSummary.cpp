@@ -31,6 +31,51 @@ std::string moreLine(size_t count)
 
 } // namespace
 
+FileVerdict fileVerdict(const analysis::AnalysisOutcome &outcome)
+{
+    const auto *result = std::get_if<analysis::Analysis>(&outcome);
+    if (!result)
+        return FileVerdict::Failed;
+    if (result->tuning.noSignal)
+        return FileVerdict::Silent;
+    if (!result->tuning.reliable)
+        return FileVerdict::NoSteadyPitch;
+    return result->verdict432 ? FileVerdict::Tuned432 : FileVerdict::Other;
+}
+
+void FileCounts::add(FileVerdict verdict)
+{
+    switch (verdict) {
+    case FileVerdict::Tuned432: ++tuned432; break;
+    case FileVerdict::Other: ++other; break;
+    case FileVerdict::NoSteadyPitch: ++noSteadyPitch; break;
+    case FileVerdict::Silent: ++silent; break;
+    case FileVerdict::Failed: ++failed; break;
+    }
+}
+
+FileCounts countFiles(const std::vector<analysis::AnalysisOutcome> &outcomes)
+{
+    FileCounts counts;
+    for (const auto &outcome : outcomes)
+        counts.add(fileVerdict(outcome));
+    return counts;
+}
+
+std::string fileCountLine(const FileCounts &counts)
+{
+    const size_t files = counts.files();
+    std::string line = std::to_string(files) + (files == 1 ? " file: " : " files: ") +
+                       std::to_string(counts.tuned432) + " at 432 Hz, " +
+                       std::to_string(counts.other) + " No432, " +
+                       std::to_string(counts.noSteadyPitch) + " without a steady pitch";
+    if (counts.silent > 0)
+        line += ", " + std::to_string(counts.silent) + " silent";
+    if (counts.failed > 0)
+        line += ", " + std::to_string(counts.failed) + " not analysed";
+    return line;
+}
+
 const analysis::Analysis *lastAnalysis(const std::vector<analysis::AnalysisOutcome> &outcomes)
 {
     for (auto it = outcomes.rbegin(); it != outcomes.rend(); ++it)
@@ -54,7 +99,7 @@ std::string fileCheckToolTip(const std::vector<analysis::InputFile> &inputs,
     }
     if (outcomes.size() < 2)
         return text;
-    text += "\n\nAll " + std::to_string(outcomes.size()) + " files:";
+    text = fileCountLine(countFiles(outcomes)) + "\n\n" + text + "\n";
     size_t listed = 0, failuresListed = 0;
     for (size_t i = 0; i < outcomes.size(); ++i) {
         // Past the first dozen, only failures: their reasons are shown nowhere else.
