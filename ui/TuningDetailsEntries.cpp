@@ -75,9 +75,8 @@ std::vector<DetailsEntry> fileCheckEntries(const std::vector<analysis::InputFile
         data.details = result.tuningDetails;
         data.reference = result.reference;
         data.decimalSeparator = decimalSeparator;
-        entries.push_back({data.title + ": " + analysis::verdictLabel(result.verdict432) + ", " +
-                               tuningSentence(result.tuning, decimalSeparator),
-                           data, std::move(row)});
+        entries.push_back({data.title + ": " + resultSentence(result, decimalSeparator), data,
+                           std::move(row)});
     }
     return entries;
 }

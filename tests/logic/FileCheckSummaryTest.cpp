@@ -31,7 +31,9 @@ Analysis analysed()
 {
     Analysis result;
     result.reference = 433.3f;
-    result.verdict432 = true;
+    result.verdict432 = true; // as only a reliable estimate gives it
+    result.tuning.reliable = true;
+    result.tuning.a4Hz = 432.0;
     return result;
 }
 
@@ -108,6 +110,17 @@ TEST(FileCheckToolTip, SeveralFilesStartWithTheirCountThenTheBadgesFile)
         << tip;
     EXPECT_NE(tip.find(" s analysed\n\ns0.flac: 432, A4 = 432.10"), std::string::npos) << tip;
     EXPECT_NE(tip.find("\n… and 29 more"), std::string::npos) << tip;
+
+    // A file without a steady pitch or a silent one has no verdict to list.
+    Batch mixed;
+    mixed.add("quiet.wav", withoutSteadyPitch(true));
+    mixed.add("noise.wav", withoutSteadyPitch(false));
+    mixed.add("tuned.flac", tuned(432.0));
+    const std::string mixedTip = fileCheckToolTip(mixed.inputs, mixed.outcomes, ".");
+    EXPECT_NE(mixedTip.find("\nquiet.wav: No signal: the audio is silent\nnoise.wav: No steady "
+                            "pitch was found in this audio\ntuned.flac: 432, A4 = 432.00"),
+              std::string::npos)
+        << mixedTip;
 
     Batch one;
     one.add("only.flac", tuned(432.0));

@@ -19,9 +19,8 @@ std::string fileLine(const analysis::InputFile &input, const analysis::AnalysisO
 {
     if (const auto *failure = std::get_if<analysis::Failure>(&outcome))
         return analysis::failureLine(input.path.filename(), *failure);
-    const auto &result = std::get<analysis::Analysis>(outcome);
-    return fileName(input) + ": " + analysis::verdictLabel(result.verdict432) + ", " +
-           tuningSentence(result.tuning, decimalSeparator);
+    return fileName(input) + ": " +
+           resultSentence(std::get<analysis::Analysis>(outcome), decimalSeparator);
 }
 
 std::string moreLine(size_t count)
@@ -74,6 +73,14 @@ std::string fileCountLine(const FileCounts &counts)
     if (counts.failed > 0)
         line += ", " + std::to_string(counts.failed) + " not analysed";
     return line;
+}
+
+std::string resultSentence(const analysis::Analysis &result, const std::string &decimalSeparator)
+{
+    const std::string sentence = tuningSentence(result.tuning, decimalSeparator);
+    if (!result.tuning.reliable)
+        return sentence;
+    return analysis::verdictLabel(result.verdict432) + (", " + sentence);
 }
 
 const analysis::Analysis *lastAnalysis(const std::vector<analysis::AnalysisOutcome> &outcomes)

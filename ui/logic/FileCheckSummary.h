@@ -32,6 +32,11 @@ FileCounts countFiles(const std::vector<analysis::AnalysisOutcome> &outcomes);
 // silent" and ", 1 not analysed" when there are such.
 std::string fileCountLine(const FileCounts &counts);
 
+// "432, A4 = 432.07 ± 0.12 Hz, ..." or "No432, A4 = ..."; for a file
+// without a steady pitch or a silent one, the tuning's sentence alone,
+// since it has no verdict of its own to count.
+std::string resultSentence(const analysis::Analysis &result, const std::string &decimalSeparator);
+
 // The last file that was analysed, whose badge a check shows; null when
 // none was.
 const analysis::Analysis *lastAnalysis(const std::vector<analysis::AnalysisOutcome> &outcomes);
