@@ -104,13 +104,13 @@ RetuneDialog::RetuneDialog(const std::vector<std::filesystem::path> &files, QWid
     fileButtons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Files to retune (nothing is overwritten):"), this));
-    layout->addWidget(list_);
+    layout->addWidget(list_, 1);
     layout->addLayout(fileButtons);
     layout->addWidget(buildTuning());
     layout->addWidget(method);
     layout->addWidget(output);
     layout->addWidget(buttons_);
-    resize(600, 540);
+    resize(600, 640);
 
     connect(chooseFiles, &QPushButton::clicked, this, [this] {
         if (auto chosen = chooseAudioFiles(this, QStringLiteral("Audio files to retune"));
@@ -188,6 +188,10 @@ void RetuneDialog::removeChosenFiles()
         files_.erase(files_.begin() + row);
         delete list_->takeItem(row);
     }
+    // The file that took the first one's place is chosen, so that Delete
+    // goes on down the list.
+    if (!rows.empty() && list_->count() > 0)
+        list_->setCurrentRow(std::min(rows.back(), list_->count() - 1));
     updateRetuneButton();
 }
 

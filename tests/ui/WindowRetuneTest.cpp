@@ -135,8 +135,10 @@ TEST_F(WindowRetuneWords, FilesRemovedFromTheListAreNotRetuned)
         EXPECT_FALSE(remove->isEnabled()); // nothing chosen yet
         list->item(0)->setSelected(true);
         QTest::mouseClick(remove, Qt::LeftButton);
+        // The noise took its place and is chosen: Delete goes on down the list.
+        ASSERT_EQ(list->selectedItems().size(), 1);
+        EXPECT_EQ(list->selectedItems()[0]->text().toStdString(), noise.string());
         list->setFocus();
-        list->setCurrentRow(0); // the noise, now first
         QTest::keyClick(list, Qt::Key_Delete);
         ASSERT_EQ(list->count(), 1);
         EXPECT_EQ(list->item(0)->text().toStdString(), kept.string());
