@@ -3,6 +3,8 @@
 #include "BuildSettings.h"
 #include "ProgramFolder.h"
 
+#include <QFile>
+
 namespace selvane::texts {
 namespace {
 
@@ -46,7 +48,7 @@ QUrl helpPageUrl()
         return setting;
     // An absolute path replaces the folder.
     const std::filesystem::path page = programFolder() / build::kHelpPage;
-    return QUrl::fromLocalFile(QString::fromStdString(page.lexically_normal().string()));
+    return QUrl::fromLocalFile(QFile::decodeName(page.lexically_normal().c_str()));
 }
 
 QUrl webSiteUrl() { return QUrl(QString::fromUtf8(build::kWebSite)); }
