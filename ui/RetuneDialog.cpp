@@ -59,7 +59,8 @@ RetuneDialog::RetuneDialog(const std::vector<std::filesystem::path> &files, QWid
       remove_(new QPushButton(QStringLiteral("Re&move"), this)),
       target_(tuningField("retuneTarget", kRetuneTargetHz, this)),
       leaveUnsteady_(radio("retuneLeaveUnsteady", QStringLiteral("&Leave them as they are"), this)),
-      assumeUnsteady_(radio("retuneAssumeUnsteady", QStringLiteral("&Assume they are tuned to"), this)),
+      assumeUnsteady_(
+          radio("retuneAssumeUnsteady", QStringLiteral("&Assume they are tuned to"), this)),
       assumed_(tuningField("retuneAssumed", kAssumedByDefault, this)),
       keepTempo_(radio("retuneKeepTempo", QStringLiteral("&Keep the tempo: only the pitch moves"), this)),
       resample_(radio("retuneResample",

@@ -353,8 +353,8 @@ TEST_F(MainWindowTest, AltFOpensTheFileMenu)
 // The Help command opens the help page beside the program, from its setting.
 TEST(BuildSettings, HelpPageIsThePageBesideTheProgram)
 {
-    EXPECT_EQ(texts::helpPageUrl(),
-              QUrl::fromLocalFile(QString::fromStdString((programFolder() / "help" / "index.html").string())));
+    const auto page = programFolder() / "help" / "index.html";
+    EXPECT_EQ(texts::helpPageUrl(), QUrl::fromLocalFile(QString::fromStdString(page.string())));
     EXPECT_EQ(texts::appTitle(), QStringLiteral("Selvane"));
 }
 
