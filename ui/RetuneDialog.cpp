@@ -2,6 +2,7 @@
 
 #include "FileDialogs.h"
 
+#include "MeasurementFigures.h"
 #include "OutputPlan.h"
 #include "TuningEstimate.h"
 
@@ -57,7 +58,7 @@ QString targetText(double hz)
 RetuneDialog::RetuneDialog(const std::vector<std::filesystem::path> &files, QWidget *parent)
     : QDialog(parent), list_(new QListWidget(this)),
       remove_(new QPushButton(QStringLiteral("Re&move"), this)),
-      target_(tuningField("retuneTarget", kRetuneTargetHz, this)),
+      target_(tuningField("retuneTarget", kTargetA4, this)),
       leaveUnsteady_(radio("retuneLeaveUnsteady", QStringLiteral("&Leave them as they are"), this)),
       assumeUnsteady_(
           radio("retuneAssumeUnsteady", QStringLiteral("&Assume they are tuned to"), this)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MeasurementFigures.h"
 #include "OutputPlan.h"
 #include "RetuneJob.h"
 #include "RetuneMethod.h"
@@ -27,7 +28,7 @@ struct FileRetuning {
 
 // What the window asks of a retuning beyond the files.
 struct RetuneTargets {
-    double toHz = 432.0;                // the tuning of A4 to retune to
+    double toHz = kTargetA4;             // the tuning of A4 to retune to
     std::optional<double> assumedFromHz; // for files without a steady pitch; else left alone
 };
 

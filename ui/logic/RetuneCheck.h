@@ -3,6 +3,7 @@
 #include "BackgroundRetune.h"
 #include "FileCheckControls.h"
 #include "MeasurementControls.h"
+#include "MeasurementFigures.h"
 #include "RetuneMethod.h"
 #include "RetuneSummary.h"
 
@@ -14,15 +15,13 @@
 
 namespace selvane {
 
-constexpr double kRetuneTargetHz = 432.0;
-
 // What the user chose to retune, and how.
 struct RetuneChoice {
     std::vector<std::filesystem::path> files; // files and folders
     retune::RetuneMethod method = retune::RetuneMethod::KeepTempo;
     // Where the retuned files go; beside each input ("song.432.flac") when empty.
     std::optional<std::filesystem::path> outputFolder;
-    RetuneTargets targets{kRetuneTargetHz, std::nullopt};
+    RetuneTargets targets{kTargetA4, std::nullopt};
 };
 
 // Retunes files from the window, as selvane-retune does (its plan of output
