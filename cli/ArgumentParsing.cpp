@@ -1,13 +1,12 @@
 #include "ArgumentParsing.h"
 
 #include "ExitStatus.h"
+#include "WorkerCount.h"
 
 #include "TuningEstimate.h"
 
-#include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <thread>
 
 namespace selvane::cli {
 
@@ -27,7 +26,7 @@ CLI::Validator tuningValidator()
 
 unsigned defaultJobs()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return workerCount();
 }
 
 std::optional<int> parseArguments(CLI::App &app, int argc, const char *const *argv,

@@ -1,5 +1,6 @@
 #include "HistoryFile.h"
 
+#include "ErrorText.h"
 #include "OutcomeText.h"
 #include "ReferenceSearch.h"
 
@@ -57,7 +58,6 @@ std::optional<bool> flagAt(const Json &object, const char *key)
     return found->get<bool>();
 }
 
-std::string errorText(int error) { return std::strerror(error); }
 
 // "history.jsonl.damaged-20260501-123456", numbered when that is taken.
 fs::path setAsideName(const fs::path &path)
@@ -107,7 +107,7 @@ std::optional<std::string> writeAll(int fd, const std::string &text)
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote < 0)
-            return errorText(errno);
+            return systemErrorText(errno);
         done += static_cast<size_t>(wrote);
     }
     return std::nullopt;
@@ -300,10 +300,10 @@ std::optional<std::string> HistoryFile::append(const std::vector<HistoryEntry> &
         text += historyLine(entry) + '\n';
     const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
-        return "cannot write " + path_.string() + ": " + errorText(errno);
+        return "cannot write " + path_.string() + ": " + systemErrorText(errno);
     std::optional<std::string> failed = writeAll(fd, text);
     if (::close(fd) != 0 && !failed)
-        failed = errorText(errno);
+        failed = systemErrorText(errno);
     if (failed)
         return "cannot write " + path_.string() + ": " + *failed;
     *count_ += entries.size();
