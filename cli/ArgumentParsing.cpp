@@ -3,17 +3,12 @@
 #include "ExitStatus.h"
 #include "WorkerCount.h"
 
+#include "TuningEstimate.h"
+
 #include <cmath>
 #include <iostream>
 
 namespace selvane::cli {
-namespace {
-
-// Hz: tunings from A3 to A5; anything else is a typing error, not a tuning.
-constexpr double kLowestTuning = 220.0;
-constexpr double kHighestTuning = 880.0;
-
-} // namespace
 
 CLI::Validator tuningValidator()
 {
@@ -22,7 +17,7 @@ CLI::Validator tuningValidator()
             double value = 0.0;
             if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
                 return "not a frequency in Hz: " + text;
-            if (value < kLowestTuning || value > kHighestTuning)
+            if (value < kLowestGivenA4 || value > kHighestGivenA4)
                 return text + " Hz is not a tuning of A4 (220 to 880 Hz)";
             return {};
         },

@@ -31,6 +31,11 @@ struct TuningEstimate {
     std::optional<TuningChange> change; // set when the tuning moves within the audio
 };
 
+// Hz: the tunings of A4 a user may give (to retune to, or to assume), from
+// A3 to A5; anything else is a typing error, not a tuning.
+constexpr double kLowestGivenA4 = 220.0;
+constexpr double kHighestGivenA4 = 880.0;
+
 // The verdict the window's badge and the programs' outputs give: "432"
 // exactly when a reliable estimate puts A4 from 430 Hz up to (not
 // including) 435 Hz.

@@ -39,6 +39,8 @@ test_packages=(
   sox espeak-ng python3
   # picture sources
   librsvg2-bin
+  # rendering the installed help page headless (tests/install)
+  chromium
   # spreading an analysis over machines (the README's recipe and its test)
   parallel
   # packaging: the Debian package, desktop entry and AppStream checks

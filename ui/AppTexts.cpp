@@ -1,6 +1,9 @@
 #include "AppTexts.h"
 
 #include "BuildSettings.h"
+#include "ProgramFolder.h"
+
+#include <QFile>
 
 namespace selvane::texts {
 namespace {
@@ -40,8 +43,12 @@ QString versionCaption()
 
 QUrl helpPageUrl()
 {
-    return QUrl(QStringLiteral("https://") + QString::fromUtf8(build::kHelpHost) +
-                QStringLiteral("/downloads/243/"));
+    const QUrl setting(QString::fromUtf8(build::kHelpPage));
+    if (!setting.scheme().isEmpty())
+        return setting;
+    // An absolute path replaces the folder.
+    const std::filesystem::path page = programFolder() / build::kHelpPage;
+    return QUrl::fromLocalFile(QFile::decodeName(page.lexically_normal().c_str()));
 }
 
 QUrl webSiteUrl() { return QUrl(QString::fromUtf8(build::kWebSite)); }

@@ -15,7 +15,9 @@ QString webDomain();
 QString brand();
 QString supportMail();
 
-QUrl helpPageUrl();    // https://<help host>/downloads/243/
+// The help page: the build's setting, taken from the program's folder when
+// it is a relative path (the page installed beside the program).
+QUrl helpPageUrl();
 QUrl webSiteUrl();
 QUrl socialPageUrl();
 QUrl supportMailUrl(); // mailto: with the support subject

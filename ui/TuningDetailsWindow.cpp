@@ -7,11 +7,15 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,7 +24,9 @@ namespace selvane {
 namespace {
 
 constexpr int kFollowMs = 1000;
-constexpr int kListWidth = 260; // px
+constexpr int kTableWidth = 480; // px: room for a file name beside the figures
+constexpr int kSortRole = Qt::UserRole;
+enum Column { File, Verdict, Tuning, Confidence, Columns };
 const QColor kBack(40, 40, 40);
 const QColor kFieldBack(64, 64, 64);   // the device list's colours
 const QColor kFieldText(255, 255, 128);
@@ -52,7 +58,8 @@ TuningDetailsWindow::TuningDetailsWindow(QWidget *owner) : QDialog(owner)
     setAutoFillBackground(true);
     setFont(constantiaFont(9.75, QFont::Bold));
     buildControls();
-    connect(listFiles_, &QListWidget::currentRowChanged, this, &TuningDetailsWindow::showEntry);
+    connect(tableFiles_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showEntry(currentEntry()); });
     connect(cmdSave_, &QPushButton::clicked, this, &TuningDetailsWindow::saveCommand);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::close);
     connect(&followTimer_, &QTimer::timeout, this, &TuningDetailsWindow::followTick);
@@ -72,26 +79,48 @@ bool TuningDetailsWindow::event(QEvent *event)
 
 void TuningDetailsWindow::buildControls()
 {
-    listFiles_ = new QListWidget(this);
-    listFiles_->setObjectName(QStringLiteral("listFiles"));
-    listFiles_->setFixedWidth(kListWidth);
-    listFiles_->setWordWrap(true);
-    listFiles_->hide();
+    labelCount_ = new QLabel(this);
+    labelCount_->setObjectName(QStringLiteral("labelCount"));
+    labelCount_->hide();
+    files_ = new QStandardItemModel(0, Columns, this);
+    files_->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("Verdict"),
+                                       QStringLiteral("A4 ± cents"), QStringLiteral("Confidence")});
+    sortedFiles_ = new QSortFilterProxyModel(this);
+    sortedFiles_->setSourceModel(files_);
+    sortedFiles_->setSortRole(kSortRole);
+    sortedFiles_->setSortCaseSensitivity(Qt::CaseInsensitive);
+    tableFiles_ = new QTableView(this);
+    tableFiles_->setObjectName(QStringLiteral("tableFiles"));
+    tableFiles_->setModel(sortedFiles_);
+    tableFiles_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableFiles_->setWordWrap(false);
+    tableFiles_->setTextElideMode(Qt::ElideMiddle);
+    tableFiles_->verticalHeader()->hide();
+    QHeaderView *header = tableFiles_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(File, QHeaderView::Stretch);
+    header->setSortIndicator(-1, Qt::AscendingOrder); // in the order checked until a click
+    tableFiles_->setSortingEnabled(true);
+    tableFiles_->setFixedWidth(kTableWidth);
+    tableFiles_->hide();
     view_ = new TuningPictureView(this);
-    listFiles_->setFixedHeight(view_->height());
+    tableFiles_->setFixedHeight(view_->height());
     cmdSave_ = new QPushButton(QStringLiteral("Save picture…"), this);
     cmdSave_->setObjectName(QStringLiteral("cmdSave"));
     cmdClose_ = new QPushButton(QStringLiteral("Close"), this);
     cmdClose_->setObjectName(QStringLiteral("cmdClose"));
 
     auto *pictures = new QHBoxLayout;
-    pictures->addWidget(listFiles_);
+    pictures->addWidget(tableFiles_);
     pictures->addWidget(view_);
     auto *commands = new QHBoxLayout;
     commands->addStretch();
     commands->addWidget(cmdSave_);
     commands->addWidget(cmdClose_);
     auto *all = new QVBoxLayout(this);
+    all->addWidget(labelCount_);
     all->addLayout(pictures);
     all->addLayout(commands);
     all->setSizeConstraint(QLayout::SetFixedSize);
@@ -99,25 +128,70 @@ void TuningDetailsWindow::buildControls()
 
 void TuningDetailsWindow::setEntries(std::vector<DetailsEntry> entries, std::optional<int> selected)
 {
-    const int before = listFiles_->currentRow();
+    const int before = currentEntry();
     entries_ = std::move(entries);
-    const QSignalBlocker quiet(listFiles_);
-    listFiles_->clear();
+    const QSignalBlocker quiet(tableFiles_->selectionModel());
+    fillTable();
+    const bool several = entries_.size() > 1;
+    tableFiles_->setVisible(several);
+    FileCounts counts;
     for (const DetailsEntry &entry : entries_)
-        listFiles_->addItem(QString::fromStdString(entry.line));
-    listFiles_->setVisible(entries_.size() > 1);
-    const int row = std::clamp(selected.value_or(before), 0, std::max(0, entryCount() - 1));
-    listFiles_->setCurrentRow(row);
-    showEntry(row);
+        if (entry.file)
+            counts.add(entry.file->verdict);
+    labelCount_->setText(QString::fromStdString(fileCountLine(counts)));
+    labelCount_->setVisible(several && counts.files() > 0);
+    const int entry = std::clamp(selected.value_or(before), 0, std::max(0, entryCount() - 1));
+    selectEntry(entry);
+    showEntry(entry);
 }
 
-void TuningDetailsWindow::showEntry(int row)
+// A row for each entry, in the entries' order; the table sorts its view.
+void TuningDetailsWindow::fillTable()
 {
-    if (row < 0 || row >= entryCount()) {
+    files_->setRowCount(0);
+    for (const DetailsEntry &entry : entries_) {
+        DetailsFileRow row;
+        if (entry.file)
+            row = *entry.file;
+        else
+            row.path = row.name = entry.line; // a measurement: the table is hidden
+        const QString tip =
+            QString::fromStdString(row.path == entry.line ? row.path : row.path + "\n" + entry.line);
+        auto cell = [&](const std::string &text, const QVariant &sortKey) {
+            auto *item = new QStandardItem(QString::fromStdString(text));
+            item->setData(sortKey, kSortRole);
+            item->setToolTip(tip);
+            return item;
+        };
+        files_->appendRow({cell(row.name, QString::fromStdString(row.name)),
+                           cell(row.verdictText, static_cast<int>(row.verdict)),
+                           cell(row.tuningText, row.a4Hz),
+                           cell(row.confidenceText, row.confidence)});
+    }
+}
+
+int TuningDetailsWindow::currentEntry() const
+{
+    const QModelIndex current = tableFiles_->currentIndex();
+    return current.isValid() ? sortedFiles_->mapToSource(current).row() : -1;
+}
+
+void TuningDetailsWindow::selectEntry(int entry)
+{
+    if (entry < 0 || entry >= entryCount())
+        return;
+    const QModelIndex index = sortedFiles_->mapFromSource(files_->index(entry, File));
+    tableFiles_->setCurrentIndex(index);
+    tableFiles_->scrollTo(index);
+}
+
+void TuningDetailsWindow::showEntry(int entry)
+{
+    if (entry < 0 || entry >= entryCount()) {
         view_->setPicture(std::nullopt, QStringLiteral("Measure, or drop audio files on the "
                                                        "window, to see their tuning here"));
     } else {
-        view_->setPicture(entries_[row].picture, QString::fromStdString(entries_[row].line));
+        view_->setPicture(entries_[entry].picture, QString::fromStdString(entries_[entry].line));
     }
     cmdSave_->setEnabled(view_->picture().has_value());
 }

@@ -9,16 +9,21 @@
 #include <optional>
 #include <vector>
 
-class QListWidget;
+class QLabel;
 class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
 
 namespace selvane {
 
 class TuningPictureView;
 
 // The tuning details: the picture of a measurement's or a file's tuning
-// with its numbers, and for a check of several files a list of them with
-// verdict and tuning, where choosing one shows its picture. In the main
+// with its numbers, and for a check of several files their count and a
+// table of them (file, verdict, A4 ± cents, confidence; sorted by any
+// column, the whole path in each row's tooltip), where choosing one shows
+// its picture. In the main
 // window's dark-and-yellow look; modeless, owned by the main window; Esc or
 // the close button closes and destroys it. Its picture can be saved as PNG
 // or SVG.
@@ -27,8 +32,9 @@ class TuningDetailsWindow : public QDialog {
 public:
     explicit TuningDetailsWindow(QWidget *owner);
 
-    // Shows these entries, the list only for more than one, with the
-    // entry `selected` chosen; none keeps the choice of the list before.
+    // Shows these entries, the table only for more than one, with the
+    // entry `selected` chosen; none keeps the choice before. Entries are
+    // counted in the order given, whatever the table's sorting.
     void setEntries(std::vector<DetailsEntry> entries, std::optional<int> selected);
 
     // Asked once a second while the window is open: new entries to show
@@ -40,6 +46,7 @@ public:
     bool saveTo(const QString &fileName, QString *error) const;
 
     int entryCount() const { return static_cast<int>(entries_.size()); }
+    int currentEntry() const; // -1 when none
     const TuningPictureView *pictureView() const { return view_; }
 
 protected:
@@ -47,12 +54,17 @@ protected:
 
 private:
     void buildControls();
-    void showEntry(int row);
+    void fillTable();
+    void selectEntry(int entry);
+    void showEntry(int entry);
     void saveCommand();
     void followTick();
 
     std::vector<DetailsEntry> entries_;
-    QListWidget *listFiles_ = nullptr;
+    QLabel *labelCount_ = nullptr;
+    QStandardItemModel *files_ = nullptr;
+    QSortFilterProxyModel *sortedFiles_ = nullptr;
+    QTableView *tableFiles_ = nullptr;
     TuningPictureView *view_ = nullptr;
     QPushButton *cmdSave_ = nullptr;
     QPushButton *cmdClose_ = nullptr;

@@ -14,17 +14,7 @@
 namespace selvane {
 namespace {
 
-constexpr size_t kListedFailures = 12;
-
-QString failureList(const std::vector<std::string> &failures)
-{
-    QString text;
-    for (size_t i = 0; i < failures.size() && i < kListedFailures; ++i)
-        text += QStringLiteral("\n") + QString::fromStdString(failures[i]);
-    if (failures.size() > kListedFailures)
-        text += QStringLiteral("\n… and %1 more").arg(failures.size() - kListedFailures);
-    return text;
-}
+constexpr size_t kListedFiles = 12; // a line each in the summary; the rest in its details
 
 } // namespace
 
@@ -70,19 +60,24 @@ void fPitchDetector::pollFileWork()
 }
 
 // The retuned files are checked as files opened are, so the badge and its
-// tooltip tell their measurement.
+// tooltip tell their measurement; the summary tells what was written where.
 void fPitchDetector::retuneFinished(const RetuneSummary &summary)
 {
     if (!summary.written.empty())
         checkFiles(summary.written);
-    if (summary.failures.empty())
-        return;
-    const QString text = (summary.written.empty() ? QStringLiteral("No file was retuned:")
-                                                  : QStringLiteral("Some files were not retuned:")) +
-                         failureList(summary.failures);
+    const size_t files = summary.writtenLines.size() + summary.failures.size();
+    if (files == 0)
+        return; // a note says there were none
+    const QString text = QString::fromStdString(retuneSummaryText(summary, kListedFiles));
+    const QString details = summary.writtenLines.size() > kListedFiles ||
+                                    summary.failures.size() > kListedFiles
+                                ? QString::fromStdString(retuneSummaryText(summary, files))
+                                : QString();
+    const auto icon = summary.failures.empty() ? QMessageBox::Information : QMessageBox::Warning;
     // Told after the tick that found the end has returned.
-    QTimer::singleShot(0, this, [this, text] {
-        QMessageBox box(QMessageBox::Warning, texts::appTitle(), text, QMessageBox::Ok, this);
+    QTimer::singleShot(0, this, [this, text, details, icon] {
+        QMessageBox box(icon, texts::appTitle(), text, QMessageBox::Ok, this);
+        box.setDetailedText(details);
         box.exec();
     });
 }

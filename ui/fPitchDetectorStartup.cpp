@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -104,9 +105,21 @@ void fPitchDetector::exitCommand()
     endProcess_();
 }
 
+// The page's place stays in reach when nothing shows it: in the note's
+// tooltip and on standard error.
 void fPitchDetector::helpCommand()
 {
-    QDesktopServices::openUrl(texts::helpPageUrl());
+    const QUrl page = texts::helpPageUrl();
+    const QString place = page.isLocalFile() ? page.toLocalFile() : page.toString();
+    const char *problem = nullptr;
+    if (page.isLocalFile() && !QFileInfo(place).isFile())
+        problem = "The help page is missing";
+    else if (!QDesktopServices::openUrl(page))
+        problem = "No program here opens the help page";
+    if (!problem)
+        return;
+    warn(std::string(problem) + ": " + place.toStdString());
+    showLastingNote(problem, place.toStdString());
 }
 
 // Closing never fails: the device is freed in both close steps.

@@ -3,7 +3,8 @@
 # bin/, the window program and its engine file together in lib/selvane/ with
 # bin/selvane a relative link, the desktop files, icons and man pages, and
 # the installed programs answering --version and --help without a display,
-# and selvane-analyze drawing a picture with its installed plug-in.
+# selvane-analyze drawing a picture with its installed plug-in, and the help
+# page with its pictures, rendered.
 # Usage: check-install.sh <build-dir> <source-dir>
 set -euo pipefail
 build=$1
@@ -73,6 +74,32 @@ fi
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net --no-color "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
     fail "appstreamcli validate"
+fi
+
+# The help page beside the window program, where Help finds it, with every
+# picture it shows; rendered by a headless Chromium where there is one, into
+# $SELVANE_SCREENSHOTS/help-page.png when that folder is given.
+help=$prefix/lib/selvane/help/index.html
+[[ -f $help ]] || fail "the help page is not beside the program"
+grep -q '<title>Selvane help</title>' "$help" || fail "$help is not the help page"
+while read -r picture; do
+  [[ -f $prefix/lib/selvane/help/$picture ]] || fail "the help page's picture $picture is missing"
+done < <(grep -o '<img src="[^"]*"' "$help" | sed 's/<img src="\(.*\)"/\1/')
+chromium=$(command -v chromium || true)
+if [[ -n $chromium ]]; then
+  sandbox=()
+  [[ $(id -u) -ne 0 ]] || sandbox=(--no-sandbox) # Chromium refuses root with its sandbox
+  shot=${SELVANE_SCREENSHOTS:-$prefix}/help-page.png
+  timeout 60 "$chromium" --headless --disable-gpu --no-first-run --disable-background-networking \
+    --disable-component-update --disable-sync "${sandbox[@]}" --user-data-dir="$prefix/chromium" \
+    --window-size=1000,2400 --screenshot="$shot" "file://$help" >/dev/null 2>&1 ||
+    fail "chromium could not render $help"
+  [[ $(file -b "$shot") == "PNG image data, 1000 x 2400,"* ]] || fail "no screenshot of the help page"
+  # A page that failed to load renders as one flat colour.
+  if command -v identify >/dev/null; then
+    colours=$(identify -format '%k' "$shot")
+    ((colours > 100)) || fail "the help page renders with $colours colours only"
+  fi
 fi
 
 # Every manual page.

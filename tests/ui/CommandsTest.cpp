@@ -5,11 +5,16 @@
 #include "FormTimer.h"
 #include "ModalAnswerer.h"
 #include "UrlCatcher.h"
+#include "ProgramFolder.h"
 #include "ReferenceSearch.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QUrl>
 
@@ -149,13 +154,46 @@ TEST_F(Commands, ClosingFreesTwiceAndAlwaysCloses)
     EXPECT_EQ(ends, 0);
 }
 
-TEST_F(Commands, HelpOpensTheDownloadPage)
+// What the desktop is handed is the help page itself: a file beside the
+// program, in the build tree as installed.
+TEST_F(Commands, HelpOpensTheHelpPageBesideTheProgram)
 {
     UrlCatcher catcher;
     window.mnuHelp()->trigger();
     ASSERT_EQ(catcher.opened.size(), 1u);
-    EXPECT_EQ(catcher.opened[0].path(), "/downloads/243/");
-    EXPECT_EQ(catcher.opened[0].scheme(), "https");
+    const QUrl page = catcher.opened[0];
+    ASSERT_TRUE(page.isLocalFile()) << page.toString().toStdString();
+    const QFileInfo file(page.toLocalFile());
+    EXPECT_TRUE(file.isFile()) << page.toString().toStdString();
+    EXPECT_EQ(file.absolutePath(), QString::fromStdString((programFolder() / "help").string()));
+    QFile html(file.filePath());
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QByteArray text = html.readAll();
+    EXPECT_TRUE(text.contains("<title>Selvane help</title>"));
+    // Every picture it shows lies beside it.
+    const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));
+    int pictures = 0;
+    for (auto found = picture.globalMatch(QString::fromUtf8(text)); found.hasNext(); ++pictures) {
+        const QString name = found.next().captured(1);
+        EXPECT_TRUE(QFileInfo(file.dir(), name).isFile()) << name.toStdString();
+    }
+    EXPECT_GE(pictures, 5);
+    EXPECT_TRUE(control<QLabel>(window, "Label4")->isHidden()); // nothing to say
+}
+
+// Without a program to show the page (the offscreen platform has none), the
+// hint's place says so and its tooltip gives the page's place.
+TEST_F(Commands, HelpThatNothingOpensIsSaidWhereTheHintShows)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.mnuHelp()->trigger();
+    auto *hint = control<QLabel>(window, "Label4");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), "No program here opens the help page");
+    EXPECT_TRUE(hint->toolTip().endsWith(QLatin1String("/help/index.html")))
+        << hint->toolTip().toStdString();
+    EXPECT_TRUE(captionFits(hint));
 }
 
 TEST_F(Commands, F1OpensHelpAndCtrlQAsksToExit)
@@ -168,7 +206,7 @@ TEST_F(Commands, F1OpensHelpAndCtrlQAsksToExit)
     UrlCatcher catcher;
     QTest::keyClick(&window, Qt::Key_F1);
     ASSERT_EQ(catcher.opened.size(), 1u);
-    EXPECT_EQ(catcher.opened[0].path(), "/downloads/243/");
+    EXPECT_TRUE(catcher.opened[0].isLocalFile());
 
     ModalAnswerer answerer(QMessageBox::No);
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);

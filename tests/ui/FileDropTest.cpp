@@ -165,8 +165,10 @@ TEST_F(FileDrop, AFolderListsEveryFileAndABadOneDoesNotStopTheOthers)
 
     EXPECT_TRUE(live.shows("Img432")); // the last analysed file's badge
     const QString tip = badgeToolTip();
-    EXPECT_TRUE(tip.startsWith(QLatin1String("3 high.flac\n"))) << tip.toStdString();
-    EXPECT_TRUE(tip.contains(QLatin1String("All 5 files:"))) << tip.toStdString();
+    // The count first, then the file the badge is for.
+    EXPECT_TRUE(tip.startsWith(QLatin1String("5 files: 1 at 432 Hz, 1 No432, 0 without a steady "
+                                             "pitch, 3 not analysed\n\n3 high.flac\n")))
+        << tip.toStdString();
     EXPECT_TRUE(tip.contains(QLatin1String("\n4 pipe.flac: unreadable: skipped")))
         << tip.toStdString();
     EXPECT_TRUE(tip.contains(QLatin1String("\n5 link.wav: missing: skipped"))) << tip.toStdString();

@@ -6,6 +6,7 @@
 #include "FormShape.h"
 #include "FormTimer.h"
 #include "PictureBox.h"
+#include "ProgramFolder.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -349,10 +350,11 @@ TEST_F(MainWindowTest, AltFOpensTheFileMenu)
     QTest::keyClick(file, Qt::Key_Escape);
 }
 
-// The Help command opens this page, built from the help host setting.
-TEST(BuildSettings, HelpPageIsTheDownloadsPageOfTheHelpHost)
+// The Help command opens the help page beside the program, from its setting.
+TEST(BuildSettings, HelpPageIsThePageBesideTheProgram)
 {
-    EXPECT_EQ(texts::helpPageUrl(), QUrl(QStringLiteral("https://www.velmora.example/downloads/243/")));
+    const auto page = programFolder() / "help" / "index.html";
+    EXPECT_EQ(texts::helpPageUrl(), QUrl::fromLocalFile(QString::fromStdString(page.string())));
     EXPECT_EQ(texts::appTitle(), QStringLiteral("Selvane"));
 }
 

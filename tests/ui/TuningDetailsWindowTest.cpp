@@ -14,7 +14,9 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QUrl>
@@ -107,7 +109,8 @@ TEST_F(DetailsWindow, AfterAMeasurementShowsItsTuning)
     ASSERT_TRUE(shown().reference.has_value());
     EXPECT_EQ(QString::number(*shown().reference, 'f', 1), live.frequencyText().left(5));
     EXPECT_EQ(details()->entryCount(), 1);
-    EXPECT_TRUE(control<QListWidget>(*details(), "listFiles")->isHidden());
+    EXPECT_TRUE(control<QTableView>(*details(), "tableFiles")->isHidden());
+    EXPECT_TRUE(control<QLabel>(*details(), "labelCount")->isHidden());
     keepScreenshot(details(), "details-after-measurement");
 }
 
@@ -224,22 +227,57 @@ TEST_F(DetailsWindow, AfterAFileCheckListsTheFilesAndShowsTheChosenOne)
 
     live.window.mnuTuningDetails()->trigger();
     ASSERT_NE(details(), nullptr);
-    auto *list = control<QListWidget>(*details(), "listFiles");
-    EXPECT_FALSE(list->isHidden());
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->currentRow(), 2); // the file the badge is for
-    EXPECT_TRUE(list->item(2)->text().startsWith(QLatin1String("3 high.wav: 432, A4 = 432.0")))
-        << list->item(2)->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(details()));
+    EXPECT_EQ(control<QLabel>(*details(), "labelCount")->text(),
+              "3 files: 1 at 432 Hz, 1 No432, 0 without a steady pitch, 1 not analysed");
+    auto *table = control<QTableView>(*details(), "tableFiles");
+    EXPECT_TRUE(table->isVisible());
+    QAbstractItemModel *rows = table->model();
+    auto cell = [&](int row, int column) { return rows->index(row, column).data().toString(); };
+    ASSERT_EQ(rows->rowCount(), 3);
+    ASSERT_EQ(rows->columnCount(), 4);
+    const QStringList titles{"File", "Verdict", "A4 ± cents", "Confidence"};
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(rows->headerData(column, Qt::Horizontal).toString(), titles[column]);
+    EXPECT_EQ(table->currentIndex().row(), 2); // the file the badge is for
+    EXPECT_EQ(cell(2, 0), "3 high.wav");
+    EXPECT_EQ(cell(2, 1), "432");
+    EXPECT_TRUE(cell(2, 2).startsWith(QLatin1String("432.0"))) << cell(2, 2).toStdString();
+    EXPECT_TRUE(cell(2, 2).endsWith(QLatin1String(" cents"))) << cell(2, 2).toStdString();
+    EXPECT_TRUE(cell(2, 3).endsWith(QLatin1String(" %")));
+    EXPECT_EQ(cell(1, 1), "Not analysed: not audio");
+    EXPECT_TRUE(cell(1, 2).isEmpty());
+    // The whole path in every row's tooltip.
+    for (int column = 0; column < 4; ++column)
+        EXPECT_TRUE(rows->index(2, column).data(Qt::ToolTipRole).toString().startsWith(
+            QString::fromStdString(high.string() + "\n")));
+    // Wide enough to read: every cell and title shows whole.
+    for (int column = 0; column < 4; ++column) {
+        const int room = table->columnWidth(column);
+        EXPECT_LE(table->horizontalHeader()->fontMetrics().horizontalAdvance(titles[column]), room)
+            << column;
+        for (int row = 0; row < 3; ++row)
+            EXPECT_LT(table->fontMetrics().horizontalAdvance(cell(row, column)), room)
+                << cell(row, column).toStdString();
+    }
     EXPECT_EQ(shown().title, "3 high.wav");
     EXPECT_NEAR(shown().details.overall.a4Hz, 432.0, 0.5);
     keepScreenshot(details(), "details-after-file-check");
 
-    list->setCurrentRow(0);
+    // Sorted by A4, highest first: the 440 Hz file leads; choosing it shows its picture.
+    table->sortByColumn(2, Qt::DescendingOrder);
+    EXPECT_EQ(cell(0, 0), "1 low.wav");
+    EXPECT_EQ(cell(1, 0), "3 high.wav");
+    EXPECT_EQ(table->currentIndex().data().toString(), "3 high.wav"); // the choice stays
+    table->setCurrentIndex(rows->index(0, 0));
+    EXPECT_EQ(details()->currentEntry(), 0);
     EXPECT_EQ(shown().title, "1 low.wav");
     EXPECT_NEAR(shown().details.overall.a4Hz, 440.0, 0.5);
-    list->setCurrentRow(1); // the file that failed has no picture
+    table->sortByColumn(0, Qt::AscendingOrder);
+    EXPECT_EQ(cell(0, 0), "1 low.wav");
+    EXPECT_EQ(cell(2, 0), "3 high.wav");
+    table->setCurrentIndex(rows->index(1, 0)); // the file that failed has no picture
     EXPECT_FALSE(details()->pictureView()->picture().has_value());
-    EXPECT_TRUE(list->item(1)->text().startsWith(QLatin1String("2 bad.wav: ")));
 }
 
 } // namespace

@@ -14,12 +14,12 @@ class UrlCatcher : public QObject {
 public:
     UrlCatcher()
     {
-        for (const char *scheme : {"mailto", "http", "https"})
+        for (const char *scheme : {"mailto", "http", "https", "file"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
     }
     ~UrlCatcher() override
     {
-        for (const char *scheme : {"mailto", "http", "https"})
+        for (const char *scheme : {"mailto", "http", "https", "file"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 

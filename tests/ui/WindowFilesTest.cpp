@@ -282,14 +282,16 @@ TEST_P(WindowRetune, Brings438To432WithoutOverwriting)
         live.window.menuItem("MnuRetune")->trigger();
         return answerer.answered() == 1 && waitForFileWork();
     };
-    {
-        ModalAnswerer failures(QMessageBox::Ok);
-        ASSERT_TRUE(retune());
-        QTest::qWait(50); // a failure's box would show now
-        for (const auto &box : failures.boxes())
-            ADD_FAILURE() << box.text;
-    }
     const fs::path output = out / "a438.flac"; // in a folder of its own, the name is kept
+    {
+        ModalAnswerer summary(QMessageBox::Ok);
+        ASSERT_TRUE(retune());
+        ASSERT_TRUE(waitFor([&] { return !summary.boxes().empty(); }));
+        ASSERT_EQ(summary.boxes().size(), 1u);
+        EXPECT_EQ(summary.boxes()[0].icon, QMessageBox::Information);
+        EXPECT_EQ(summary.boxes()[0].text,
+                  "Retuned 1 of 1 file:\n" + input.string() + " → " + output.string());
+    }
     ASSERT_TRUE(fs::exists(output));
     EXPECT_TRUE(live.shows("Img432")); // the retuned file's measurement, not the input's
     EXPECT_TRUE(badgeToolTip().contains(QLatin1String("A4 = 432.0"))) << badgeToolTip().toStdString();

@@ -19,9 +19,8 @@ std::string fileLine(const analysis::InputFile &input, const analysis::AnalysisO
 {
     if (const auto *failure = std::get_if<analysis::Failure>(&outcome))
         return analysis::failureLine(input.path.filename(), *failure);
-    const auto &result = std::get<analysis::Analysis>(outcome);
-    return fileName(input) + ": " + analysis::verdictLabel(result.verdict432) + ", " +
-           tuningSentence(result.tuning, decimalSeparator);
+    return fileName(input) + ": " +
+           resultSentence(std::get<analysis::Analysis>(outcome), decimalSeparator);
 }
 
 std::string moreLine(size_t count)
@@ -30,6 +29,59 @@ std::string moreLine(size_t count)
 }
 
 } // namespace
+
+FileVerdict fileVerdict(const analysis::AnalysisOutcome &outcome)
+{
+    const auto *result = std::get_if<analysis::Analysis>(&outcome);
+    if (!result)
+        return FileVerdict::Failed;
+    if (result->tuning.noSignal)
+        return FileVerdict::Silent;
+    if (!result->tuning.reliable)
+        return FileVerdict::NoSteadyPitch;
+    return result->verdict432 ? FileVerdict::Tuned432 : FileVerdict::Other;
+}
+
+void FileCounts::add(FileVerdict verdict)
+{
+    switch (verdict) {
+    case FileVerdict::Tuned432: ++tuned432; break;
+    case FileVerdict::Other: ++other; break;
+    case FileVerdict::NoSteadyPitch: ++noSteadyPitch; break;
+    case FileVerdict::Silent: ++silent; break;
+    case FileVerdict::Failed: ++failed; break;
+    }
+}
+
+FileCounts countFiles(const std::vector<analysis::AnalysisOutcome> &outcomes)
+{
+    FileCounts counts;
+    for (const auto &outcome : outcomes)
+        counts.add(fileVerdict(outcome));
+    return counts;
+}
+
+std::string fileCountLine(const FileCounts &counts)
+{
+    const size_t files = counts.files();
+    std::string line = std::to_string(files) + (files == 1 ? " file: " : " files: ") +
+                       std::to_string(counts.tuned432) + " at 432 Hz, " +
+                       std::to_string(counts.other) + " No432, " +
+                       std::to_string(counts.noSteadyPitch) + " without a steady pitch";
+    if (counts.silent > 0)
+        line += ", " + std::to_string(counts.silent) + " silent";
+    if (counts.failed > 0)
+        line += ", " + std::to_string(counts.failed) + " not analysed";
+    return line;
+}
+
+std::string resultSentence(const analysis::Analysis &result, const std::string &decimalSeparator)
+{
+    const std::string sentence = tuningSentence(result.tuning, decimalSeparator);
+    if (!result.tuning.reliable)
+        return sentence;
+    return analysis::verdictLabel(result.verdict432) + (", " + sentence);
+}
 
 const analysis::Analysis *lastAnalysis(const std::vector<analysis::AnalysisOutcome> &outcomes)
 {
@@ -54,7 +106,7 @@ std::string fileCheckToolTip(const std::vector<analysis::InputFile> &inputs,
     }
     if (outcomes.size() < 2)
         return text;
-    text += "\n\nAll " + std::to_string(outcomes.size()) + " files:";
+    text = fileCountLine(countFiles(outcomes)) + "\n\n" + text + "\n";
     size_t listed = 0, failuresListed = 0;
     for (size_t i = 0; i < outcomes.size(); ++i) {
         // Past the first dozen, only failures: their reasons are shown nowhere else.

@@ -8,13 +8,16 @@
 namespace selvane {
 namespace {
 
-// The command line's detail of an existing output names its --force; the
-// window has none and never replaces a file.
+// Details that name the command line's options, in the window's words: it
+// has no --force and never replaces a file, and its method is a choice.
 std::string failureLine(const retune::PlannedFile &file, const retune::RetuneFailure &failure)
 {
     std::string line = analysis::printablePath(file.input) + ": " + failure.reason;
     if (failure.reason == retune::existsFailure(file.output).reason)
         line += ": " + analysis::printablePath(file.output) + " is there already and was kept";
+    else if (failure.reason == "video out of step")
+        line += ": resampling changes the length, and the picture would drift out of step with "
+                "the sound; keeping the tempo keeps it in step";
     else if (!failure.detail.empty())
         line += ": " + failure.detail;
     return line;
@@ -38,9 +41,10 @@ void RetuneCheck::start(const RetuneChoice &choice)
         return;
     retune::OutputChoice output;
     output.outputFolder = choice.outputFolder;
-    output.toHz = kTargetA4;
+    output.toHz = choice.targets.toHz;
     work_ = std::make_unique<BackgroundRetune>(retune::planOutputs(choice.files, output).files,
-                                               choice.method, kTargetA4);
+                                               choice.method, choice.targets);
+    targetLabel_ = retune::targetLabel(choice.targets.toHz);
     showCheckStarted(measurement_);
     showProgress();
     controls_.setPollTimerEnabled(true);
@@ -60,14 +64,27 @@ std::optional<RetuneSummary> RetuneCheck::poll()
     const auto &plan = work_->plan();
     const auto &outcomes = work_->outcomes();
     for (size_t i = 0; i < outcomes.size(); ++i) {
-        if (const auto *failure = std::get_if<retune::RetuneFailure>(&outcomes[i])) {
+        const std::string input = analysis::printablePath(plan[i].input);
+        const FileRetuning &file = outcomes[i];
+        if (!file.outcome) {
+            summary.failures.push_back(
+                input + (file.from == RetunedFrom::Silent
+                             ? ": silent, nothing to retune"
+                             : ": no steady pitch to measure its tuning by; give a tuning to "
+                               "assume for such files to retune it"));
+        } else if (const auto *failure = std::get_if<retune::RetuneFailure>(&*file.outcome)) {
             summary.failures.push_back(failureLine(plan[i], *failure));
             controls_.warn(summary.failures.back());
-        } else if (std::get<retune::RetuneResult>(outcomes[i]).alreadyAtTarget) {
-            summary.failures.push_back(analysis::printablePath(plan[i].input) +
-                                       ": already at the target; not written");
+        } else if (std::get<retune::RetuneResult>(*file.outcome).alreadyAtTarget) {
+            summary.failures.push_back(input + ": already at " + targetLabel_ +
+                                       " Hz; not written");
         } else {
+            const auto &result = std::get<retune::RetuneResult>(*file.outcome);
             summary.written.push_back(plan[i].output);
+            std::string line = input + " → " + analysis::printablePath(plan[i].output);
+            if (file.from == RetunedFrom::Assumed)
+                line += " (from an assumed " + retune::targetLabel(result.fromHz) + " Hz)";
+            summary.writtenLines.push_back(line);
         }
     }
     if (plan.empty())

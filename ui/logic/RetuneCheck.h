@@ -5,6 +5,7 @@
 #include "MeasurementControls.h"
 #include "MeasurementFigures.h"
 #include "RetuneMethod.h"
+#include "RetuneSummary.h"
 
 #include <filesystem>
 #include <memory>
@@ -20,18 +21,13 @@ struct RetuneChoice {
     retune::RetuneMethod method = retune::RetuneMethod::KeepTempo;
     // Where the retuned files go; beside each input ("song.432.flac") when empty.
     std::optional<std::filesystem::path> outputFolder;
-};
-
-// How a retuning ended.
-struct RetuneSummary {
-    std::vector<std::filesystem::path> written; // the retuned files, in input order
-    std::vector<std::string> failures;          // "<file>: <reason>: <detail>", one a file
-                                                // not written (failed, or already at 432 Hz)
+    RetuneTargets targets{kTargetA4, std::nullopt};
 };
 
 // Retunes files from the window, as selvane-retune does (its plan of output
-// names, safe writing, refusal of audio without a steady pitch), on a
-// thread of its own, with the progress bar of a measurement. Runs on the
+// names, safe writing; audio without a steady pitch left alone unless a
+// tuning is assumed for it), on a thread of its own, with the progress bar
+// of a measurement; the summary tells it in the window's words. Runs on the
 // window's thread only.
 class RetuneCheck {
 public:
@@ -52,6 +48,7 @@ private:
     FileCheckControls &controls_;
     std::unique_ptr<BackgroundRetune> work_;
     std::string decimalSeparator_ = ".";
+    std::string targetLabel_; // "432": the target of the retuning under way
 };
 
 } // namespace selvane
