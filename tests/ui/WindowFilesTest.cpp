@@ -186,10 +186,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, SavedReports,
 TEST_F(WindowFiles, ADamagedHistoryIsSetAsideWithAMessage)
 {
     fs::create_directories(data.history().parent_path());
-    const std::string damaged = historyLine({"2026-05-01T12:00:00Z", HistorySource::File,
-                                             "/music/kept.flac", {}}) +
-                                "\n\x01 not an entry\n";
-    std::ofstream(data.history(), std::ios::binary) << damaged;
+    const std::string kept = historyLine({"2026-05-01T12:00:00Z", HistorySource::File,
+                                          "/music/kept.flac", {}}) + "\n";
+    const std::string damaged = "\x01 not an entry\n";
+    std::ofstream(data.history(), std::ios::binary) << kept << damaged;
 
     ModalAnswerer answerer(QMessageBox::Ok);
     live.window.menuItem("MnuHistory")->trigger();
@@ -203,7 +203,8 @@ TEST_F(WindowFiles, ADamagedHistoryIsSetAsideWithAMessage)
         if (entry.path().filename().string().starts_with("history.jsonl.damaged-"))
             aside = entry.path();
     ASSERT_FALSE(aside.empty());
-    EXPECT_EQ(contents(aside), damaged);
+    EXPECT_EQ(contents(aside), damaged) << "only what does not read goes aside";
+    EXPECT_EQ(contents(data.history()), kept);
     EXPECT_NE(text.find(aside.string()), std::string::npos) << text;
 
     auto *window = live.window.findChild<HistoryWindow *>();
