@@ -145,6 +145,8 @@ LockedTextFile::open(const fs::path &path, Absent absent, std::chrono::milliseco
             file.refreshStatus();
             return file;
         }
+        if (Clock::now() >= deadline)
+            return "cannot lock " + path.string() + ": it keeps being replaced";
     }
 }
 
