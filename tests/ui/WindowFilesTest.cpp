@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
@@ -34,6 +35,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace selvane::test {
 namespace {
@@ -334,6 +336,21 @@ TEST_F(WindowFiles, HistoryShowsEveryColumnTakesTypingAndRemovesEntries)
         EXPECT_EQ(answerer.boxes().size(), 1u);
     }
     EXPECT_EQ(history().size(), 39u) << "No keeps them";
+}
+
+// A history that cannot be written (here a FIFO, which must never block the
+// window) is said where the hint shows, with the reason in its tooltip.
+TEST_F(WindowFiles, AHistoryThatCannotBeSavedIsSaidWhereTheHintShows)
+{
+    fs::create_directories(data.history().parent_path());
+    ASSERT_EQ(::mkfifo(data.history().c_str(), 0600), 0);
+    ASSERT_TRUE(openFile(writePluckedChord(folder, "a432.flac", 432.0)));
+    auto *hint = control<QLabel>(live.window, "Label4");
+    EXPECT_TRUE(live.shows("Label4"));
+    EXPECT_EQ(hint->text(), "The history could not be saved");
+    EXPECT_NE(hint->toolTip().toStdString().find(data.history().string() + " is not a regular file"),
+              std::string::npos)
+        << hint->toolTip().toStdString();
 }
 
 struct RetuneCase {
