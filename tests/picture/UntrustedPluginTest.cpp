@@ -26,6 +26,8 @@ struct PluginCase {
     const char *refusal; // what the message says, empty when it is loaded
 };
 
+void PrintTo(const PluginCase &c, std::ostream *out) { *out << c.name; }
+
 class UntrustedPlugin : public ::testing::TestWithParam<PluginCase> {};
 
 TEST_P(UntrustedPlugin, IsRefusedWithTheReasonAndNeverRuns)

@@ -143,7 +143,10 @@ std::optional<std::string> HistoryFile::append(const std::vector<HistoryEntry> &
     batch.insert(batch.end(), entries.begin(), entries.end());
     if (batch.empty())
         return std::nullopt;
-    unwritten_ = batch; // until written
+    // Kept until written; no more than the history would show.
+    if (batch.size() > limit_)
+        batch.erase(batch.begin(), batch.end() - static_cast<ptrdiff_t>(limit_));
+    unwritten_ = batch;
     std::error_code error;
     fs::create_directories(path_.parent_path(), error);
     if (error)

@@ -51,7 +51,7 @@ public:
 
     // Adds the entries at the end, dropping the oldest beyond the limit.
     // Returns why that failed, if it did; entries that could not be written
-    // are kept and written with the next ones.
+    // are kept (the newest `limit` of them) and written with the next ones.
     std::optional<std::string> append(const std::vector<HistoryEntry> &entries);
 
     // Removes the lines of these entries from the file (one line for each).
