@@ -277,7 +277,7 @@ TEST_F(HistorySharing, ALinkAtTheHistoryIsNeverFollowed)
 }
 
 // Temporaries are made afresh under names nobody can guess, never through
-// a link; those left by a killed window go at the next trim.
+// a link; those left by a killed window go when the lock is next taken.
 TEST_F(HistorySharing, TemporariesNeverFollowLinksAndLeftoversGo)
 {
     const fs::path victim = folder / "victim";
@@ -289,6 +289,11 @@ TEST_F(HistorySharing, TemporariesNeverFollowLinksAndLeftoversGo)
     ASSERT_FALSE(history.append({entry("3")}));
     EXPECT_EQ(contents(victim), "precious\n");
     EXPECT_EQ(sources(history.load()), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"history.jsonl", "victim"}));
+
+    // Also without a trim: whoever takes the lock next clears them.
+    std::ofstream(folder / "history.jsonl.tmp-4243") << "left by a window ended by SIGTERM";
+    history.load();
     EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"history.jsonl", "victim"}));
 }
 

@@ -143,6 +143,7 @@ LockedTextFile::open(const fs::path &path, Absent absent, std::chrono::milliseco
         if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
             named.st_ino == opened.st_ino) {
             file.refreshStatus();
+            removeLeftovers(path.parent_path(), file.temporaryPrefix());
             return file;
         }
         if (Clock::now() >= deadline)
@@ -163,6 +164,8 @@ LockedTextFile::~LockedTextFile()
     if (fd_ >= 0)
         ::close(fd_); // releases the lock
 }
+
+std::string LockedTextFile::temporaryPrefix() const { return path_.filename().string() + ".tmp-"; }
 
 void LockedTextFile::refreshStatus()
 {
@@ -244,8 +247,7 @@ std::optional<std::string> LockedTextFile::append(const std::string &text)
 std::optional<std::string> LockedTextFile::replace(const std::string &text)
 {
     const fs::path folder = path_.parent_path();
-    const std::string prefix = path_.filename().string() + ".tmp-";
-    removeLeftovers(folder, prefix);
+    const std::string prefix = temporaryPrefix();
     int fd = -1;
     fs::path name;
     for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {

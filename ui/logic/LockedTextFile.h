@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -17,7 +16,8 @@ namespace selvane {
 // another process has meanwhile replaced the file, so that whoever holds the
 // lock holds the file that the path names. Only a regular file is opened,
 // never through a link, and never in a way that could block on a FIFO or a
-// device. The lock goes when the object does.
+// device. The lock goes when the object does. Temporaries that a killed
+// process left beside the file are removed whenever the lock is taken.
 class LockedTextFile {
 public:
     enum class Absent { Create, Leave };
@@ -58,6 +58,7 @@ public:
 private:
     LockedTextFile(std::filesystem::path path, int fd);
     void refreshStatus();
+    std::string temporaryPrefix() const;
 
     std::filesystem::path path_;
     int fd_ = -1;
