@@ -14,7 +14,7 @@
 namespace selvane::analysis {
 
 // Hz per cell of the summed spectrum in the search, as the live path computes it.
-constexpr float kAnalysisBinWidth = static_cast<float>(double{kRecordRate} / 16385);
+constexpr float kAnalysisBinWidth = static_cast<float>(double{kRecordRate} / kBinWidthDivisor);
 
 // Decodes the input, sums the spectra of its audio as the measurement tick
 // does and runs the reference search on the sum: the live measurement's

@@ -5,15 +5,12 @@
 #include "TuningText.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
 namespace selvane {
 namespace {
 
-constexpr int32_t kBytesNeeded = 32768 / 2 * 4; // 65,536: one transform's audio
-constexpr int32_t kTransformBytes = 65536;
 constexpr float kProgressPerTransform = 4.0f;
 constexpr float kProgressComplete = 110.0f; // the bar's range for up to 27 transforms
 constexpr uint32_t kQueryFailed = ENGINE_DATA_FAILED;
@@ -96,7 +93,7 @@ void MeasurementCycle::tick()
     const uint32_t waiting = audio_.channelGetData(state_.recordChannel,
                                                    state_.spectrumFrame.data(), 0);
     // A failed query (no or closed channel) also ends the tick here.
-    if (waiting == kQueryFailed || static_cast<int32_t>(waiting) < kBytesNeeded)
+    if (waiting == kQueryFailed || static_cast<int32_t>(waiting) < kTransformBytes)
         return;
 
     // Recomputed every transform, so a new length counts at once.
@@ -118,9 +115,7 @@ void MeasurementCycle::tick()
                           std::numeric_limits<int32_t>::max()));
 
     addSpectrum(state_.spectrumSum, state_.spectrumFrame);
-    // binWidth is the channel's rate / 16385, rounded to float: the nearest
-    // whole Hz gives the rate back.
-    addToTuning(std::round(static_cast<double>(state_.binWidth) * kSpectrumCells));
+    addToTuning(static_cast<double>(state_.sampleRate));
     fitProgressRange(target);
     controls_.setProgressValue(controls_.progressValue() + kProgressPerTransform);
     controls_.setProgressText(percentText(
@@ -136,7 +131,7 @@ void MeasurementCycle::tick()
 // audio of this measurement before it, so the first transform comes alone.
 void MeasurementCycle::addToTuning(double sampleRate)
 {
-    const double transformSeconds = (kTransformBytes / 2) / sampleRate;
+    const double transformSeconds = kTransformSamples / sampleRate;
     const double start = transformsTaken_ * transformSeconds;
     if (transformsTaken_ > 0)
         for (int quarters = 3; quarters >= 1; --quarters) {
@@ -176,11 +171,11 @@ void MeasurementCycle::complete()
         controls_.setBadgeNo432Visible(true);
         controls_.setNoLabelVisible(true);
     }
-    // 16-bit mono: two bytes a sample, at the rate binWidth stands for.
-    const double rate = std::round(static_cast<double>(state_.binWidth) * kSpectrumCells);
+    const double rate = static_cast<double>(state_.sampleRate);
     controls_.measurementCompleted({bestReference, is432(bestReference), verdict432, tuning,
                                     measuredBytes / kTransformBytes,
-                                    rate > 0.0 ? measuredBytes / 2.0 / rate : 0.0});
+                                    rate > 0.0 ? measuredBytes / double{kBytesPerSample} / rate
+                                               : 0.0});
 }
 
 // Up to 20.062 s (27 transforms) the bar runs 0..110, reaching 108 before

@@ -11,8 +11,8 @@ namespace selvane {
 namespace {
 
 constexpr float kSweepStep = 0.1f;   // 0x3DCCCCCD = 0.100000001490116
-constexpr double kTableReference = 440.0;
-constexpr float kNoVerdictReference = 440.0f;
+constexpr double kTableReference = kConcertA4;
+constexpr float kNoVerdictReference = static_cast<float>(kConcertA4);
 constexpr int kPitchClasses = 12;
 constexpr int kOctaves = 5;
 constexpr int kLastCell = kSpectrumCells - 1;

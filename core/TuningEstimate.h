@@ -4,6 +4,10 @@
 
 namespace selvane {
 
+// The lowest A4 reported; the estimate is folded into one semitone above it,
+// the range the reference search sweeps.
+constexpr double kLowestA4 = 424.0; // Hz
+
 // A tuning that moves within the audio: the dominant part's tuning is the
 // estimate itself; this says where the other part lies and when it changes.
 struct TuningChange {

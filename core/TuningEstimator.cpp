@@ -10,8 +10,6 @@
 namespace selvane {
 namespace {
 
-constexpr double kTransformPoints = 2.0 * (kSpectrumCells - 1); // 32,768
-constexpr double kConcertA = 440.0;                            // Hz, where cents count from
 
 // A partial lies near a whole multiple of its fundamental: from 20 cents
 // flat (a peak's error at low notes) to 50 cents sharp (strings and pianos
@@ -55,7 +53,7 @@ double bandWeight(double hz)
 // Deviation in cents from the nearest note of the 440 Hz grid, [-50, 50).
 double gridDeviation(double hz)
 {
-    const double cents = 1200.0 * std::log2(hz / kConcertA);
+    const double cents = 1200.0 * std::log2(hz / kConcertA4);
     return cents - 100.0 * std::floor((cents + 50.0) / 100.0);
 }
 
@@ -66,10 +64,10 @@ void TuningEstimator::addFrame(const SpectrumCells &magnitudes, double sampleRat
 {
     if (!(sampleRate > 0.0)) // no channel yet: its cells stand for no frequency
         return;
-    findSpectralPeaks(magnitudes, sampleRate / kTransformPoints, scratch_);
+    findSpectralPeaks(magnitudes, sampleRate / kTransformSamples, scratch_);
     Frame frame;
     frame.startSeconds = startSeconds;
-    frame.seconds = kTransformPoints / sampleRate;
+    frame.seconds = kTransformSamples / sampleRate;
     frame.tonalEnergy = scratch_.tonalEnergy;
     frame.totalEnergy = scratch_.totalEnergy;
 

@@ -4,6 +4,7 @@
 #include "SpectralPeaks.h"
 #include "TuningDetails.h"
 #include "TuningEstimate.h"
+#include "TuningFrame.h"
 
 #include <vector>
 
@@ -41,26 +42,12 @@ public:
     void forgetBefore(double seconds);
     void clear(); // forget every frame, as after a completed measurement
 
-    struct Pitch {
-        float cents;  // deviation from the nearest note of the 440 Hz grid, [-50, 50)
-        float weight; // its amplitude, softly limited to the band the estimate hears
-    };
-    struct Frame {
-        double startSeconds = 0.0;
-        double seconds = 0.0; // the transform's length
-        double tonalEnergy = 0.0;
-        double totalEnergy = 0.0;
-        std::vector<Pitch> pitches; // the fundamentals found
-    };
+    using Pitch = TuningPitch;
+    using Frame = TuningFrame;
 
 private:
     std::vector<Frame> frames_;
     FramePeaks scratch_;
-
 };
-
-// The lowest A4 reported; the estimate is folded into one semitone above it,
-// the range the reference search sweeps.
-constexpr double kLowestA4 = 424.0; // Hz
 
 } // namespace selvane

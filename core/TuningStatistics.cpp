@@ -1,5 +1,7 @@
 #include "TuningStatistics.h"
 
+#include "MeasurementFigures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,7 +10,6 @@
 namespace selvane {
 namespace {
 
-constexpr double kConcertA = 440.0; // Hz, where cents count from
 constexpr double kCentsPerSemitone = 100.0;
 constexpr double kRadiansPerCent = 2.0 * std::numbers::pi / kCentsPerSemitone;
 
@@ -63,7 +64,7 @@ struct PitchSum {
     double hopSeconds = 0.0;       // from one frame to the next
     bool signal = false;
 
-    void add(const TuningEstimator::Frame &frame)
+    void add(const TuningFrame &frame)
     {
         double frameWeight = 0.0;
         for (const auto &pitch : frame.pitches) {
@@ -110,7 +111,7 @@ struct PitchSum {
 // The deviation in cents folded into [kLowestA4, kLowestA4 one semitone up).
 double foldedCents(double deviation)
 {
-    const double lowest = 1200.0 * std::log2(kLowestA4 / kConcertA);
+    const double lowest = 1200.0 * std::log2(kLowestA4 / kConcertA4);
     const double semitonesUp = std::floor((deviation - lowest) / kCentsPerSemitone);
     return deviation - semitonesUp * kCentsPerSemitone;
 }
@@ -163,7 +164,7 @@ TuningEstimate estimateOfSum(const PitchSum &sum)
         std::min(1.0, sum.tonalEnergy / sum.totalEnergy / kTonalShareForFullConfidence);
     result.confidence = agreement * tonality;
     result.cents = foldedCents(sum.deviationCents());
-    result.a4Hz = kConcertA * std::exp2(result.cents / 1200.0);
+    result.a4Hz = kConcertA4 * std::exp2(result.cents / 1200.0);
     result.reliable = result.confidence >= kConfidenceNeeded;
     return result;
 }
@@ -175,7 +176,7 @@ struct Blocks {
     std::vector<PitchSum> sums;
 };
 
-Blocks blocksOf(std::span<const TuningEstimator::Frame> frames, double blockSeconds)
+Blocks blocksOf(std::span<const TuningFrame> frames, double blockSeconds)
 {
     Blocks blocks;
     if (frames.empty())
@@ -199,7 +200,7 @@ Blocks blocksOf(std::span<const TuningEstimator::Frame> frames, double blockSeco
     return blocks;
 }
 
-double blockSecondsFor(std::span<const TuningEstimator::Frame> frames)
+double blockSecondsFor(std::span<const TuningFrame> frames)
 {
     const double seconds = frames.back().startSeconds + frames.back().seconds -
                            frames.front().startSeconds;
@@ -296,7 +297,7 @@ std::optional<size_t> changeSplit(const Blocks &blocks)
 
 } // namespace
 
-TuningEstimate estimateFrames(std::span<const TuningEstimator::Frame> frames)
+TuningEstimate estimateFrames(std::span<const TuningFrame> frames)
 {
     if (frames.empty()) {
         TuningEstimate none;
@@ -322,7 +323,7 @@ TuningEstimate estimateFrames(std::span<const TuningEstimator::Frame> frames)
     return dominant;
 }
 
-TuningDetails detailsOfFrames(std::span<const TuningEstimator::Frame> frames)
+TuningDetails detailsOfFrames(std::span<const TuningFrame> frames)
 {
     TuningDetails details;
     details.overall = estimateFrames(frames);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MeasurementFigures.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -7,7 +9,7 @@
 
 namespace selvane::listen {
 
-constexpr double kDefaultTargetA4 = 432.0; // Hz
+constexpr double kDefaultTargetA4 = kTargetA4; // Hz
 
 struct ListenOptions {
     std::string output;       // the real output's sink name; empty: the default sink

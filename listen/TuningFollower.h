@@ -1,14 +1,15 @@
 #pragma once
 
+#include "MeasurementFigures.h"
 #include "TuningEstimate.h"
 
 #include <optional>
 
 namespace selvane::listen {
 
-constexpr double kAssumedA4 = 440.0;    // Hz, until the first reliable estimate
-constexpr double kSmallestChange = 1.0; // cents: smaller changes are ignored
-constexpr double kGlideSeconds = 2.0;   // a change of shift takes this long
+constexpr double kAssumedA4 = kConcertA4; // Hz, until the first reliable estimate
+constexpr double kSmallestChange = 1.0;   // cents: smaller changes are ignored
+constexpr double kGlideSeconds = 2.0;     // a change of shift takes this long
 
 // Which tuning the audio is taken to have, and so the shift that brings it
 // to the target: a fixed one, or the measured one. A measured tuning is

@@ -5,6 +5,7 @@
 #include "PictureParts.h"
 #include "PictureStyle.h"
 
+#include "MeasurementFigures.h"
 #include "TuningText.h"
 
 #include <QPainter>
@@ -85,8 +86,8 @@ void drawTimeline(QPainter &painter, const PictureData &data)
     painter.drawText(QRectF(plot.left(), plot.top() - 26, plot.width(), 20),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("A4 over time (Hz)"));
     painter.fillRect(plot, kPanel);
-    drawReference(painter, plot, scale, 432.0, kMark432);
-    drawReference(painter, plot, scale, 440.0, kMark440);
+    drawReference(painter, plot, scale, kTargetA4, kMark432);
+    drawReference(painter, plot, scale, kConcertA4, kMark440);
     drawStretches(painter, data.details, scale);
     drawTimeAxis(painter, plot, scale);
 }

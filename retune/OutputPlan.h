@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MeasurementFigures.h"
 #include "RetuneFailure.h"
 
 #include <filesystem>
@@ -18,7 +19,7 @@ std::filesystem::path defaultOutput(const std::filesystem::path &input, double t
 struct OutputChoice {
     std::optional<std::filesystem::path> outputFile;   // -o: for a single input
     std::optional<std::filesystem::path> outputFolder; // --out-dir: the inputs' tree mirrored
-    double toHz = 432.0;
+    double toHz = kTargetA4;
 };
 
 struct PlannedFile {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MeasurementFigures.h"
 #include "RetuneFailure.h"
 #include "RetuneMethod.h"
 
@@ -19,7 +20,7 @@ namespace selvane::retune {
 struct RetuneRequest {
     std::filesystem::path input;
     std::filesystem::path output;
-    double toHz = 432.0;
+    double toHz = kTargetA4;
     std::optional<double> fromHz; // the input's tuning as given; measured when empty
     RetuneMethod method = RetuneMethod::KeepTempo;
     bool force = false;  // replace an existing output; write one already at the target

@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 
 namespace selvane {
@@ -58,8 +57,7 @@ void fPitchDetector::measurementCompleted(const MeasurementResult &measured)
     result.transforms = measured.transforms;
     result.secondsAnalysed = measured.seconds;
     result.tuning = measured.tuning;
-    result.source.sampleRate =
-        static_cast<int>(std::lround(static_cast<double>(state_.binWidth) * kSpectrumCells));
+    result.source.sampleRate = static_cast<int>(state_.sampleRate);
     result.source.channels = 1;
     const std::string device = comboDevice_->currentText().toStdString();
     lastCheck_ = {{device, result}};

@@ -7,7 +7,6 @@
 namespace selvane {
 namespace {
 
-constexpr double kSpectrumCellCount = 16385;
 constexpr int kMeterIntervalMs = 100;
 
 // The engine's words as a sentence of their own: "Capitalised, with a full stop."
@@ -83,7 +82,8 @@ void DeviceSelection::deviceChange()
         return;
     }
     const float rate = static_cast<float>(static_cast<int32_t>(info.rate));
-    state_.binWidth = static_cast<float>(rate / kSpectrumCellCount);
+    state_.sampleRate = rate;
+    state_.binWidth = static_cast<float>(rate / double{kBinWidthDivisor});
     controls_.setMeterTimerInterval(kMeterIntervalMs);
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "MeasurementFigures.h"
+
 #include <cstdint>
 #include <memory>
 
 namespace selvane {
-
-constexpr int kTransformSamples = 32768;            // samples per transform
-constexpr int kTransformBytes = kTransformSamples * 2; // of 16-bit mono audio
-constexpr int kMagnitudeCells = kTransformSamples / 2; // cells written per transform
 
 // A Hann-windowed 32,768-point real transform turned into magnitudes.
 // Cell k is the band at k × rate / 32768 Hz, for k = 0..16383 (the Nyquist

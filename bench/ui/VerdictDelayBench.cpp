@@ -35,6 +35,7 @@ void BM_CompletingTickToBadge(benchmark::State &state)
     OneTransformEngine engine;
     selvane::fPitchDetector window(engine);
     window.detectorState().noteTable = selvane::buildNoteTable();
+    window.detectorState().sampleRate = 44100.0f;
     window.detectorState().binWidth = 2.6914861f;
     window.detectorState().recordChannel = 1;
     window.show();

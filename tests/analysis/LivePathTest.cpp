@@ -84,6 +84,7 @@ ShownResult measureLive(const std::vector<int16_t> &samples, float captureSecond
     auto state = std::make_unique<DetectorState>();
     state->noteTable = buildNoteTable();
     state->recordChannel = kChannel;
+    state->sampleRate = 44100.0f;
     state->binWidth = static_cast<float>(44100.0 / 16385);
     RecordedAudio audio(samples);
     ShownResult shown;

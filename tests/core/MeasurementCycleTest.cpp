@@ -81,6 +81,7 @@ protected:
     Cycle()
     {
         state.noteTable = buildNoteTable();
+        state.sampleRate = 44100.0f;
         state.binWidth = 2.6914861f;
         state.recordChannel = kChannel;
         cycle.applyStartupDefaults();

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "EngineApi.h"
+#include "MeasurementFigures.h"
 
 namespace selvane::testing {
 
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kRingBytes = 529200; // six seconds of 16-bit mono at 44,100 Hz
-constexpr int kSpectrumCells = 16385;   // the caller's array, one cell past the written ones
+using selvane::kSpectrumCells; // the caller's array, one cell past the written ones
 
 // Device number of the source whose server name is `driver`, or -1.
 int deviceNumber(const std::string &driver);

@@ -174,12 +174,14 @@ TEST_F(Selection, AReportSaysWhatHappenedInWords)
     }
 }
 
-TEST_F(Selection, BinWidthFollowsTheChannelRate)
+// The measurement takes the rate itself, not rebuilt from binWidth.
+TEST_F(Selection, BinWidthAndSampleRateFollowTheChannelRate)
 {
     engine.devices = {{"Mic", kDefault}};
     engine.rate = 48000;
     startUp();
     EXPECT_EQ(state.binWidth, static_cast<float>(48000.0 / 16385));
+    EXPECT_EQ(state.sampleRate, 48000.0f);
 }
 
 TEST_F(Selection, InputsOnAndAudibleAreSelectedTheLastWins)

@@ -108,6 +108,7 @@ TEST_F(Commands, ExitAnsweredNoLetsTheMeasurementGoOn)
     }
     engine.channel = 7;
     window.detectorState().recordChannel = 7;
+    window.detectorState().sampleRate = 44100.0f;
     window.detectorState().binWidth = 2.6914861f;
     control<QLineEdit>(window, "textSec")->setText("1");
     QTest::mouseClick(control<QPushButton>(window, "CmdStart"), Qt::LeftButton);

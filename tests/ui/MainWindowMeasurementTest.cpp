@@ -26,7 +26,7 @@ public:
         if (length == 0)
             return kTransformBytes;
         auto *cells = static_cast<float *>(buffer);
-        std::fill(cells, cells + 16384, 0.0f);
+        std::fill(cells, cells + kMagnitudeCells, 0.0f);
         if (loudCell_ >= 0)
             cells[loudCell_] = 1.0f;
         return kTransformBytes;
@@ -38,7 +38,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t kTransformBytes = 65536;
     int loudCell_;
 };
 
@@ -63,6 +62,7 @@ TEST_P(MainWindowMeasures, StartRunsTheTimerUntilTheVerdictShows)
     SteadyChannel channel(c.loudCell);
     fPitchDetector window(channel);
     window.detectorState().noteTable = buildNoteTable();
+    window.detectorState().sampleRate = 44100.0f;
     window.detectorState().binWidth = 2.6914861f;
     window.measurementCycle().applyStartupDefaults();
     window.detectorState().captureSeconds = 1.0f; // two transforms

@@ -43,6 +43,7 @@ TEST_P(MainWindowRecords, StartMeasuresTheInputAndShowsTheVerdict)
     ASSERT_EQ(engine.recordInit(0), 1);
     state.recordChannel = engine.recordStart(44100, 1, 0, nullptr, nullptr);
     ASSERT_NE(state.recordChannel, 0u);
+    state.sampleRate = 44100.0f;
     state.binWidth = static_cast<float>(44100 / 16385.0);
     state.noteTable = buildNoteTable();
     window.measurementCycle().applyStartupDefaults();

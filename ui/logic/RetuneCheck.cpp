@@ -38,9 +38,9 @@ void RetuneCheck::start(const RetuneChoice &choice)
         return;
     retune::OutputChoice output;
     output.outputFolder = choice.outputFolder;
-    output.toHz = kRetuneTargetHz;
+    output.toHz = kTargetA4;
     work_ = std::make_unique<BackgroundRetune>(retune::planOutputs(choice.files, output).files,
-                                               choice.method, kRetuneTargetHz);
+                                               choice.method, kTargetA4);
     showCheckStarted(measurement_);
     showProgress();
     controls_.setPollTimerEnabled(true);

@@ -3,6 +3,7 @@
 #include "BackgroundRetune.h"
 #include "FileCheckControls.h"
 #include "MeasurementControls.h"
+#include "MeasurementFigures.h"
 #include "RetuneMethod.h"
 
 #include <filesystem>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace selvane {
-
-constexpr double kRetuneTargetHz = 432.0;
 
 // What the user chose to retune, and how.
 struct RetuneChoice {
