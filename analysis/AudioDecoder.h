@@ -38,6 +38,7 @@ class AudioDecoder {
 public:
     // nameHint: the file's name, which helps recognise formats known by their
     // extension; may be empty. `bytes` must outlive the decoder.
+    [[nodiscard]]
     static std::variant<std::unique_ptr<AudioDecoder>, Failure>
     open(ByteSource &bytes, const std::string &nameHint);
 
@@ -48,11 +49,11 @@ public:
     // Decodes until the stream ends or consume asks for no more. Fails on a
     // decoding error, or when a fully decoded stream stops well short of the
     // length its header declares (a truncated file).
-    std::optional<Failure> decode(const SampleConsumer &consume);
+    [[nodiscard]] std::optional<Failure> decode(const SampleConsumer &consume);
 
     // The same at full resolution: every frame as decoded, all channels.
     static constexpr int kStopped = MonoResampler::kStopped;
-    std::optional<Failure> decodeFrames(const FrameConsumer &consume);
+    [[nodiscard]] std::optional<Failure> decodeFrames(const FrameConsumer &consume);
 
     // While decoding, the packets of these other streams (video to copy) go
     // to `take` as they are read, in the file's order, instead of being
@@ -71,14 +72,14 @@ public:
 
 private:
     AudioDecoder() = default;
-    std::optional<Failure> openStream(ByteSource &bytes, const std::string &nameHint);
+    [[nodiscard]] std::optional<Failure> openStream(ByteSource &bytes, const std::string &nameHint);
     // Passes every frame the decoder has ready on; sets stopped_ when the
     // consumer has enough.
-    std::optional<Failure> passFrames(const FrameConsumer &consume);
-    std::optional<Failure> finish(const FrameConsumer &consume);
+    [[nodiscard]] std::optional<Failure> passFrames(const FrameConsumer &consume);
+    [[nodiscard]] std::optional<Failure> finish(const FrameConsumer &consume);
     void countDecoded(const AVFrame &frame);
     double decodedSeconds() const;
-    Failure decodeFailure(int error) const;
+    [[nodiscard]] Failure decodeFailure(int error) const;
 
     std::unique_ptr<MediaInput> input_;
     CodecContextPtr codec_;

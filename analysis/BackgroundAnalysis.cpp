@@ -1,15 +1,14 @@
 #include "BackgroundAnalysis.h"
 
 #include "BatchAnalysis.h"
-
-#include <algorithm>
+#include "WorkerCount.h"
 
 namespace selvane::analysis {
 
 BackgroundAnalysis::BackgroundAnalysis(std::vector<std::filesystem::path> paths,
                                        const AnalysisOptions &options)
 {
-    const unsigned jobs = std::max(1u, std::thread::hardware_concurrency() - 1);
+    const unsigned jobs = workerCount(1); // a core kept for the window
     worker_ = std::jthread([this, paths = std::move(paths), options, jobs](std::stop_token stop) {
         inputs_ = collectInputs(paths, stop);
         outcomes_.reserve(inputs_.size());

@@ -1,5 +1,7 @@
 #include "ByteSource.h"
 
+#include "ErrorText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,7 +16,7 @@ Failure openFailure(int error)
 {
     if (error == ENOENT || error == ENOTDIR)
         return {FailureReason::Missing, "no such file"};
-    return {FailureReason::Unreadable, std::strerror(error)};
+    return {FailureReason::Unreadable, systemErrorText(error)};
 }
 
 } // namespace

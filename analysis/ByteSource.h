@@ -33,6 +33,7 @@ public:
 class FileByteSource final : public ByteSource {
 public:
     // The open file, or why it cannot be read (missing, unreadable, empty).
+    [[nodiscard]]
     static std::variant<std::unique_ptr<FileByteSource>, Failure>
     open(const std::filesystem::path &path);
 

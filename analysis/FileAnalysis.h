@@ -21,11 +21,13 @@ constexpr float kAnalysisBinWidth = static_cast<float>(double{kRecordRate} / kBi
 // analysis on a file. Never throws; every failure comes back as a value.
 // `transform` is used on the calling thread only; `report`, when given,
 // hears how far decoding has come and may cancel.
+[[nodiscard]]
 AnalysisOutcome analyseBytes(ByteSource &bytes, const std::string &nameHint,
                              const AnalysisOptions &options, SpectrumTransform &transform,
                              const ProgressReport &report = {});
 
 // The same for a file on disk, opened read-only.
+[[nodiscard]]
 AnalysisOutcome analyseFile(const std::filesystem::path &path, const AnalysisOptions &options,
                             SpectrumTransform &transform, const ProgressReport &report = {});
 

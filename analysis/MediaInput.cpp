@@ -1,6 +1,7 @@
 #include "MediaInput.h"
 
-#include <cstring>
+#include "ErrorText.h"
+
 #include <mutex>
 
 namespace selvane::analysis {
@@ -118,7 +119,7 @@ std::optional<Failure> MediaInput::readFailure() const
     if (callbacks_->readError == 0)
         return std::nullopt;
     return Failure{FailureReason::Unreadable,
-                   std::string("reading fails: ") + std::strerror(callbacks_->readError)};
+                   std::string("reading fails: ") + systemErrorText(callbacks_->readError)};
 }
 
 } // namespace selvane::analysis

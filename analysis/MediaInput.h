@@ -18,6 +18,7 @@ class MediaInput {
 public:
     // nameHint: the file's name, which helps recognise formats known by their
     // extension; may be empty. `bytes` must outlive the input.
+    [[nodiscard]]
     static std::variant<std::unique_ptr<MediaInput>, Failure>
     open(ByteSource &bytes, const std::string &nameHint);
 
@@ -30,13 +31,13 @@ public:
 
     // After FFmpeg reported an error: the failure when reading the bytes
     // themselves failed, nothing otherwise.
-    std::optional<Failure> readFailure() const;
+    [[nodiscard]] std::optional<Failure> readFailure() const;
 
     struct Callbacks; // what FFmpeg's callbacks see
 
 private:
     MediaInput() = default;
-    std::optional<Failure> openOver(ByteSource &bytes, const std::string &nameHint);
+    [[nodiscard]] std::optional<Failure> openOver(ByteSource &bytes, const std::string &nameHint);
 
     std::unique_ptr<Callbacks> callbacks_;
     IoContextPtr io_;

@@ -1,11 +1,10 @@
 #include "ArgumentParsing.h"
 
 #include "ExitStatus.h"
+#include "WorkerCount.h"
 
-#include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <thread>
 
 namespace selvane::cli {
 namespace {
@@ -32,7 +31,7 @@ CLI::Validator tuningValidator()
 
 unsigned defaultJobs()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return workerCount();
 }
 
 std::optional<int> parseArguments(CLI::App &app, int argc, const char *const *argv,

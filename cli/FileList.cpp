@@ -1,7 +1,8 @@
 #include "FileList.h"
 
+#include "ErrorText.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -28,7 +29,7 @@ std::vector<std::filesystem::path> readFileList(const std::string &source, bool 
     }
     std::ifstream in(source, std::ios::binary);
     if (!in) {
-        *error = "cannot read " + source + ": " + std::strerror(errno);
+        *error = "cannot read " + source + ": " + systemErrorText(errno);
         return {};
     }
     auto paths = readFileList(in, nulSeparated);

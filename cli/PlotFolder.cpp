@@ -1,5 +1,6 @@
 #include "PlotFolder.h"
 
+#include "ErrorText.h"
 #include "OutcomeText.h"
 
 #include <fcntl.h>
@@ -7,17 +8,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace selvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string reasonOf(int error)
-{
-    return std::strerror(error);
-}
 
 bool writeAll(int fd, const std::string &bytes)
 {
@@ -45,19 +40,19 @@ std::optional<std::string> writeFileInFolder(const fs::path &folder, const std::
                               std::to_string(attempt) + ".part");
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 100))
-            return "cannot write " + analysis::printablePath(target) + ": " + reasonOf(errno);
+            return "cannot write " + analysis::printablePath(target) + ": " + systemErrorText(errno);
     }
     const bool written = writeAll(fd, bytes);
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         const int error = written ? errno : writeError;
         ::unlink(temporary.c_str());
-        return "cannot write " + analysis::printablePath(target) + ": " + reasonOf(error);
+        return "cannot write " + analysis::printablePath(target) + ": " + systemErrorText(error);
     }
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return "cannot write " + analysis::printablePath(target) + ": " + reasonOf(error);
+        return "cannot write " + analysis::printablePath(target) + ": " + systemErrorText(error);
     }
     return std::nullopt;
 }

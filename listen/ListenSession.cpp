@@ -67,7 +67,8 @@ std::string ListenSession::start()
         error = parts.virtualOutput->create(*output);
     }
     if (error.empty()) {
-        parts.tracker = std::make_unique<TuningTracker>(output->sampleFormat.rate, options_.targetA4,
+        const uint32_t rate = pathFormatFor(output->sampleFormat, output->channels).sampleFormat.rate;
+        parts.tracker = std::make_unique<TuningTracker>(rate, options_.targetA4,
                                                         options_.fixedSourceA4);
         parts.audio = std::make_unique<AudioPath>(parts.connection, output->sampleFormat, output->channels,
                                                   *parts.tracker);
@@ -146,7 +147,11 @@ ListenStatus ListenSession::status()
     status.fixed = reading.fixed;
     status.shiftCents = parts_->audio->shiftCents();
     status.latencySeconds = parts_->audio->latencySeconds();
-    status.underruns = parts_->audio->underruns();
+    const AudioPathStatus path = parts_->audio->status();
+    status.underruns = path.dropouts.total();
+    status.lastDropout = path.lastDropout;
+    status.realTime = path.realTime.raised;
+    status.formatNote = path.formatNote;
     status.output = parts_->output;
     return status;
 }

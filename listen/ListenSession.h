@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dropouts.h"
 #include "MeasurementFigures.h"
 
 #include <cstdint>
@@ -25,7 +26,10 @@ struct ListenStatus {
     bool fixed = false;      // sourceA4 was given
     double shiftCents = 0.0; // the shift applied now
     double latencySeconds = 0.0;
-    uint64_t underruns = 0; // of the playback stream
+    uint64_t underruns = 0;                        // dropouts of the output, of any cause
+    DropoutCause lastDropout = DropoutCause::None; // why the latest happened
+    bool realTime = false;                         // the audio thread runs with real-time priority
+    std::string formatNote; // how the output's format was reduced for the shift, if it was
     std::string output;     // the real output played into
 };
 

@@ -1,62 +1,37 @@
 #include "PitchShifter.h"
 
-#include <rubberband/RubberBandStretcher.h>
+#include <soundtouch/SoundTouch.h>
 
 #include <algorithm>
 
 namespace selvane::listen {
-namespace {
-
-using RubberBand::RubberBandStretcher;
-
-// The finer engine with its full multi-resolution window. Measured on
-// synthetic piano music shifted from 438.5 Hz: its output reads 0.2 cents
-// from the target, against 0.5 with the short window and 0.6 to 0.9 with the
-// older engine, whose sines also land a cent off; for 47 ms of delay instead
-// of 29, and about 10 % of a core for stereo instead of 6. High consistency
-// lets the pitch change smoothly while it plays.
-RubberBandStretcher::Options shifterOptions()
-{
-    return RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner |
-           RubberBandStretcher::OptionPitchHighConsistency;
-}
-
-} // namespace
 
 PitchShifter::PitchShifter(int rate, int channels)
-    : stretcher_(std::make_unique<RubberBandStretcher>(rate, channels, shifterOptions())),
-      channels_(channels), planes_(channels, std::vector<float>(kMostFrames)),
-      planePointers_(channels)
+    : touch_(std::make_unique<soundtouch::SoundTouch>()), channels_(channels)
 {
-    stretcher_->setMaxProcessSize(kMostFrames);
-    for (int c = 0; c < channels_; ++c)
-        planePointers_[c] = planes_[c].data();
+    touch_->setSampleRate(static_cast<unsigned>(rate));
+    touch_->setChannels(static_cast<unsigned>(channels));
 }
 
 PitchShifter::~PitchShifter() = default;
 
-void PitchShifter::setPitchRatio(double ratio) { stretcher_->setPitchScale(ratio); }
+void PitchShifter::setPitchRatio(double ratio) { touch_->setPitch(ratio); }
 
-void PitchShifter::setTimeRatio(double ratio) { stretcher_->setTimeRatio(ratio); }
+// A longer output is a slower tempo.
+void PitchShifter::setTimeRatio(double ratio) { touch_->setTempo(1.0 / ratio); }
 
-int PitchShifter::latencyFrames() const { return static_cast<int>(stretcher_->getStartDelay()); }
+int PitchShifter::latencyFrames() const { return touch_->getSetting(SETTING_INITIAL_LATENCY); }
 
 void PitchShifter::process(const float *input, int frames, std::vector<float> &output)
 {
-    frames = std::min(frames, kMostFrames);
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels_; ++c)
-            planes_[c][i] = input[i * channels_ + c];
-    stretcher_->process(planePointers_.data(), static_cast<size_t>(frames), false);
-    for (int available = stretcher_->available(); available > 0;
-         available = stretcher_->available()) {
-        const int count = static_cast<int>(
-            stretcher_->retrieve(planePointers_.data(), std::min(available, kMostFrames)));
+    touch_->putSamples(input, static_cast<unsigned>(std::min(frames, kMostFrames)));
+    for (unsigned ready = touch_->numSamples(); ready > 0; ready = touch_->numSamples()) {
         const size_t start = output.size();
-        output.resize(start + static_cast<size_t>(count) * channels_);
-        for (int i = 0; i < count; ++i)
-            for (int c = 0; c < channels_; ++c)
-                output[start + i * channels_ + c] = planes_[c][i];
+        output.resize(start + static_cast<size_t>(ready) * channels_);
+        const unsigned got = touch_->receiveSamples(output.data() + start, ready);
+        output.resize(start + static_cast<size_t>(got) * channels_);
+        if (got == 0)
+            break;
     }
 }
 

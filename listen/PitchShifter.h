@@ -3,18 +3,23 @@
 #include <memory>
 #include <vector>
 
-namespace RubberBand {
-class RubberBandStretcher;
+namespace soundtouch {
+class SoundTouch;
 }
 
 namespace selvane::listen {
 
 // Shifts the pitch of a live stream of interleaved float audio and keeps its
-// tempo, with Rubber Band in real-time mode. The pitch may change at any
-// block; it glides with the caller. Output lags input by latencyFrames().
+// tempo, with SoundTouch: a rate transposer and a time stretch (WSOLA). The
+// pitch may change at any block; it glides with the caller. Output lags
+// input by latencyFrames().
 //
-// One thread (the audio thread) calls everything after construction; nothing
-// allocates once the blocks stay within kMostFrames.
+// Measured side by side on stereo 44.1 kHz music (listen_shifter_bench):
+// 0.4 % of a core, against 22 % for Rubber Band's finer engine with its full
+// window, 15 % with its short window and 11 % for its older engine; every
+// one lands within 0.15 cents of the ratio by partial matching.
+//
+// One thread (the audio thread) calls everything after construction.
 class PitchShifter {
 public:
     static constexpr int kMostFrames = 8192; // per call to process()
@@ -37,10 +42,8 @@ public:
     int latencyFrames() const;
 
 private:
-    std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
+    std::unique_ptr<soundtouch::SoundTouch> touch_;
     int channels_;
-    std::vector<std::vector<float>> planes_;
-    std::vector<float *> planePointers_;
 };
 
 } // namespace selvane::listen

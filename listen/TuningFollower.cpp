@@ -10,18 +10,20 @@ double centsBetween(double fromHz, double toHz) { return 1200.0 * std::log2(toHz
 TuningFollower::TuningFollower(double targetA4, std::optional<double> fixedSourceA4)
     : targetA4_(targetA4), sourceA4_(fixedSourceA4.value_or(kAssumedA4)),
       fixed_(fixedSourceA4.has_value())
-{
-}
+{}
 
 bool TuningFollower::update(const TuningEstimate &estimate)
 {
-    if (fixed_ || !estimate.reliable || estimate.a4Hz <= 0.0)
+    if (fixed_ || !estimate.reliable || estimate.a4Hz <= 0.0 ||
+        estimate.uncertaintyCents > kLargestUncertaintyCents)
         return false;
     const bool first = !measured_;
     measured_ = true;
-    if (!first && std::abs(centsBetween(sourceA4_, estimate.a4Hz)) < kSmallestChange)
+    const bool better = estimate.uncertaintyCents <= kBetterKnown * followedUncertainty_;
+    if (!first && !better && std::abs(centsBetween(sourceA4_, estimate.a4Hz)) < kSmallestChange)
         return false;
     sourceA4_ = estimate.a4Hz;
+    followedUncertainty_ = estimate.uncertaintyCents;
     return true;
 }
 

@@ -9,12 +9,21 @@ namespace selvane::listen {
 
 constexpr double kAssumedA4 = kConcertA4; // Hz, until the first reliable estimate
 constexpr double kSmallestChange = 1.0;   // cents: smaller changes are ignored
-constexpr double kGlideSeconds = 2.0;     // a change of shift takes this long
+// cents either side: a vaguer estimate is not followed (the first seconds
+// of a piece can read several hertz off)
+constexpr double kLargestUncertaintyCents = 2.0;
+// An estimate known this much better (its uncertainty over the followed
+// one's) is followed however little it moves: a section's first firm
+// estimate is its vaguest, and the shift converges on the best.
+constexpr double kBetterKnown = 0.75;
+constexpr double kGlideSeconds = 2.0; // a change of shift takes this long
 
 // Which tuning the audio is taken to have, and so the shift that brings it
 // to the target: a fixed one, or the measured one. A measured tuning is
-// followed only when the estimate is reliable and differs by at least
-// kSmallestChange from the tuning followed. Pure logic; one thread.
+// followed only when the estimate is reliable, known within
+// kLargestUncertaintyCents, and differs by at least kSmallestChange from the
+// tuning followed or is known kBetterKnown better; until then the given
+// or assumed tuning holds. Pure logic; one thread.
 class TuningFollower {
 public:
     TuningFollower(double targetA4, std::optional<double> fixedSourceA4);
@@ -33,6 +42,7 @@ private:
     double sourceA4_;
     bool fixed_;
     bool measured_ = false;
+    double followedUncertainty_ = 0.0; // cents, of the estimate followed
 };
 
 // The shift applied to the audio, moving linearly to each new target over

@@ -1,18 +1,15 @@
 #include "TuningTracker.h"
 
-#include "SpectrumTransform.h"
-#include "TuningEstimator.h"
+#include "TuningWindow.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <memory>
 
 namespace selvane::listen {
 namespace {
 
-constexpr int kFrameStep = kTransformSamples / 4; // a transform every quarter transform
-constexpr double kRingSeconds = 4.0;              // audio the tuning thread may fall behind
+constexpr double kRingSeconds = 4.0; // audio the tuning thread may fall behind
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
 int16_t toSample(float value)
@@ -68,28 +65,17 @@ TuningTracker::Reading TuningTracker::reading() const
 
 void TuningTracker::run()
 {
-    SpectrumTransform transform;
-    auto magnitudes = std::make_unique<SpectrumCells>();
-    TuningEstimator estimator;
-    std::vector<int16_t> pending;
-    double firstSampleSeconds = 0.0; // where pending[0] lies in the audio
+    TuningWindow window(rate_);
+    std::vector<int16_t> arrived;
     std::unique_lock lock(mutex_);
     while (!stopped_.wait_for(lock, kPollInterval, [this] { return stop_; })) {
         lock.unlock();
-        ring_.readAll(pending);
-        bool measuredAny = false;
-        while (pending.size() >= static_cast<size_t>(kTransformSamples)) {
-            transform.compute(pending.data(), magnitudes->data());
-            estimator.addFrame(*magnitudes, rate_, firstSampleSeconds);
-            const double endSeconds = firstSampleSeconds + kTransformSamples / rate_;
-            estimator.forgetBefore(endSeconds - kTuningWindowSeconds);
-            pending.erase(pending.begin(), pending.begin() + kFrameStep);
-            firstSampleSeconds += kFrameStep / rate_;
-            measuredAny = true;
-        }
-        const TuningEstimate estimate = measuredAny ? estimator.estimate() : TuningEstimate{};
+        arrived.clear();
+        ring_.readAll(arrived);
+        const bool measured = window.add(arrived);
+        const TuningEstimate estimate = measured ? window.estimate() : TuningEstimate{};
         lock.lock();
-        if (measuredAny && follower_.update(estimate))
+        if (measured && follower_.update(estimate))
             targetCents_.store(follower_.shiftCents(), std::memory_order_relaxed);
     }
 }

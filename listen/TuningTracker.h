@@ -13,10 +13,8 @@
 
 namespace selvane::listen {
 
-constexpr double kTuningWindowSeconds = 20.0; // the estimate covers the last 20 s
-
-// Measures the tuning of what passes through, on a thread of its own, and
-// says which shift brings it to the target. The audio thread hands over the
+// Measures the tuning of what passes through (TuningWindow), on a thread of
+// its own, and says which shift brings it to the target. The audio thread hands over the
 // audio (push) and reads the shift (targetCents); neither waits for the
 // measurement. With a fixed source tuning nothing is measured.
 class TuningTracker {

@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <system_error>
 #include <memory>
 
 namespace selvane {
@@ -39,7 +39,7 @@ fs::path resolved(const fs::path &path, std::string &reason)
     const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
                                                            &std::free);
     if (!real)
-        reason = std::string("cannot find it: ") + std::strerror(errno);
+        reason = std::string("cannot find it: ") + std::generic_category().message(errno);
     return real ? fs::path(real.get()) : fs::path();
 }
 
@@ -92,7 +92,7 @@ std::string untrustedFileReason(const fs::path &path)
         return reason;
     struct stat status {};
     if (::lstat(file.c_str(), &status) != 0)
-        return std::string("cannot look at it: ") + std::strerror(errno);
+        return std::string("cannot look at it: ") + std::generic_category().message(errno);
     if (!S_ISREG(status.st_mode))
         return "it is not a regular file";
     if (std::string problem = ownProblem(status, "it"); !problem.empty())

@@ -34,10 +34,12 @@ struct RetuneSettings {
 // `outputName`: an extension whose format cannot be written, a channel
 // count its encoder does not take, video that `method` would put out of
 // step with the sound.
+[[nodiscard]]
 std::optional<RetuneFailure> checkWritable(const std::filesystem::path &input,
                                            const std::filesystem::path &outputName,
                                            RetuneMethod method);
 
+[[nodiscard]]
 std::optional<RetuneFailure> writeRetuned(const std::filesystem::path &input, int fd,
                                           const std::filesystem::path &outputName,
                                           const RetuneSettings &settings, const std::string &note);

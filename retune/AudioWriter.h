@@ -30,6 +30,7 @@ struct WriterSource {
 // and the packets of the video streams the plan copies.
 class AudioWriter {
 public:
+    [[nodiscard]]
     static std::variant<std::unique_ptr<AudioWriter>, RetuneFailure>
     open(int fd, const EncodingPlan &plan, const WriterSource &source, const std::string &note);
 
@@ -57,11 +58,14 @@ public:
 
 private:
     AudioWriter() = default;
+    [[nodiscard]]
     std::optional<RetuneFailure> start(int fd, const EncodingPlan &plan, const WriterSource &source,
                                        const std::string &note);
+    [[nodiscard]]
     std::optional<RetuneFailure> addPictures(const EncodingPlan &plan,
                                              const AVFormatContext &input);
-    std::optional<RetuneFailure> attach(const AVStream &picture);
+    [[nodiscard]] std::optional<RetuneFailure> attach(const AVStream &picture);
+    [[nodiscard]]
     std::optional<RetuneFailure> addVideo(const EncodingPlan &plan, const WriterSource &source);
     int writePictures();
     int encodeFrames(bool all);

@@ -57,6 +57,7 @@ struct EncodingSource {
 // Rate and channels are kept where the encoder allows; lossy output takes
 // the input's bit rate. Video is copied where the container carries it,
 // which --resample refuses (the picture would drift out of step).
+[[nodiscard]]
 std::variant<EncodingPlan, RetuneFailure> planEncoding(const std::filesystem::path &outputName,
                                                        const EncodingSource &source);
 

@@ -19,6 +19,7 @@ class OutputFile {
 public:
     // Creates the temporary file beside `finalPath`, first making its
     // folder and the missing ones above it.
+    [[nodiscard]]
     static std::variant<std::unique_ptr<OutputFile>, RetuneFailure>
     create(const std::filesystem::path &finalPath);
 
@@ -32,6 +33,7 @@ public:
     // Flushes the file to disk and gives it its final name. Without
     // `replace`, a file that appeared there meanwhile is kept and this
     // fails. Fails as interrupted when `stop` is set before the renaming.
+    [[nodiscard]]
     std::optional<RetuneFailure> commit(bool replace, const std::atomic<bool> *stop = nullptr);
 
 private:
@@ -45,6 +47,6 @@ private:
 };
 
 // "<path> already exists; --force replaces it".
-RetuneFailure existsFailure(const std::filesystem::path &path);
+[[nodiscard]] RetuneFailure existsFailure(const std::filesystem::path &path);
 
 } // namespace selvane::retune

@@ -1,7 +1,8 @@
 #include "OutputFolders.h"
 
+#include "ErrorText.h"
+
 #include <cerrno>
-#include <cstring>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +32,7 @@ fs::path keyOf(const fs::path &folder)
 RetuneFailure folderFailure(const fs::path &folder, int error)
 {
     return {"cannot write",
-            "cannot make the folder " + folder.string() + ": " + std::strerror(error)};
+            "cannot make the folder " + folder.string() + ": " + systemErrorText(error)};
 }
 
 } // namespace

@@ -19,7 +19,7 @@ std::mutex &outputFoldersLock();
 
 // Makes `folder` and its missing parents. Fails naming the first folder
 // that cannot be made and why ("Permission denied", "Not a directory").
-std::optional<RetuneFailure> makeOutputFolders(const std::filesystem::path &folder);
+[[nodiscard]] std::optional<RetuneFailure> makeOutputFolders(const std::filesystem::path &folder);
 
 // How many folders from `folder` upwards, one after the other, this
 // process made.

@@ -31,6 +31,7 @@ std::string writableExtensions();
 
 // Refuses an output name whose format cannot be written, naming those
 // that can.
+[[nodiscard]]
 std::optional<RetuneFailure> refuseUnwritable(const std::filesystem::path &outputName);
 
 // Whether a codec loses detail (MP3, AAC, Vorbis, Opus).

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AnalysisOutcome.h"
+#include "ErrorText.h"
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -24,7 +24,7 @@ inline RetuneFailure fromAnalysis(const analysis::Failure &failure)
 // "cannot write" with the path and the system's reason (an errno).
 inline RetuneFailure writeFailure(const std::filesystem::path &path, int error)
 {
-    return {"cannot write", path.string() + ": " + std::strerror(error)};
+    return {"cannot write", path.string() + ": " + systemErrorText(error)};
 }
 
 // The failure of work stopped on request (RetuneRequest::stop).

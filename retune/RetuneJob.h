@@ -51,6 +51,6 @@ using RetuneOutcome = std::variant<RetuneResult, RetuneFailure>;
 // again, then given its name. A file already at the target is not written
 // unless `force`. Never overwrites without `force`; on failure nothing
 // remains. Never throws.
-RetuneOutcome retuneFile(const RetuneRequest &request, SpectrumTransform &transform);
+[[nodiscard]] RetuneOutcome retuneFile(const RetuneRequest &request, SpectrumTransform &transform);
 
 } // namespace selvane::retune

@@ -20,12 +20,17 @@ run_packages=(
   libcli11-dev nlohmann-json3-dev
   # retuning (pitch shift with the tempo kept; MP3 encoding comes with libavcodec)
   librubberband-dev
+  # live retuning: the real-time shift, and real-time priority from
+  # RealtimeKit over D-Bus
+  libsoundtouch-dev libdbus-1-dev
 )
 test_packages=(
   # ccache: scripts/test.sh uses it to cut rebuilds; clang: the fuzz target
   ccache clang libclang-rt-14-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # live retuning's CPU against Rubber Band's LADSPA sinks (bench/listen/listen-cpu.sh)
+  rubberband-ladspa bc
   pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth file
   # driving the real window under Xvfb by hand
   xdotool

@@ -3,6 +3,7 @@
 #include "fPitchDetector.h"
 
 #include "AppTexts.h"
+#include "ErrorText.h"
 #include "FileDialogs.h"
 #include "HistoryWindow.h"
 
@@ -12,7 +13,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <cstring>
 
 namespace selvane {
 namespace {
@@ -73,7 +73,7 @@ void fPitchDetector::recordHistory(const std::vector<HistoryEntry> &entries)
         return;
     if (const auto error = history_.append(entries)) {
         warn("the history was not saved: " + *error);
-        const bool full = error->find(std::strerror(ENOSPC)) != std::string::npos;
+        const bool full = error->find(systemErrorText(ENOSPC)) != std::string::npos;
         showLastingNote(full ? "The history could not be saved: the disk is full"
                              : "The history could not be saved",
                         *error + ".\nWhat was not saved is tried again with the next result.");

@@ -8,7 +8,7 @@ namespace selvane::engine {
 
 // The code of the calling thread's last engine call, and what it means in
 // words. Any thread; each thread has its own.
-EngineError lastError();
+[[nodiscard]] EngineError lastError();
 const char *lastErrorText();
 
 // `words` says what happened; empty gives the code's own words.

@@ -137,6 +137,10 @@ void PulseConnection::onKeepAliveTimer(pa_mainloop_api *, pa_time_event *event,
 {
     auto *connection = static_cast<PulseConnection *>(self);
     const pa_usec_t now = pa_rtclock_now();
+    // A connection counts as available only once listed: a first listing
+    // the server refused is asked for again.
+    if (!connection->sources_.listed())
+        connection->sources_.list(connection->context_);
     if (connection->keepAliveSent_ == 0) {
         if (pa_operation *operation =
                 pa_context_get_server_info(connection->context_, onKeepAliveAnswer, self)) {
@@ -173,7 +177,10 @@ bool PulseConnection::connected()
 EngineError PulseConnection::availability(std::string &words)
 {
     Lock lock(*this);
-    if (contextReady())
+    // A new connection is available once its first listing is in: until
+    // then the devices are those of the server that went away, and opening
+    // one by its old number would fail.
+    if (contextReady() && sources_.listed())
         return ENGINE_OK;
     if (context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) &&
         pa_rtclock_now() - attemptStarted_ >= kServerTimeoutMs * PA_USEC_PER_MSEC) {

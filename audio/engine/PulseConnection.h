@@ -41,10 +41,11 @@ public:
     // devices.
     void keepConnected();
 
-    // ENGINE_OK while connected; ENGINE_ERROR_TIMEOUT while an attempt has
-    // gone unanswered for kServerTimeoutMs; else ENGINE_ERROR_SERVER. The
-    // words say so, with the server's own explanation of a failure.
-    EngineError availability(std::string &words);
+    // ENGINE_OK while connected and the connection's sources are listed;
+    // ENGINE_ERROR_TIMEOUT while an attempt has gone unanswered for
+    // kServerTimeoutMs; else ENGINE_ERROR_SERVER. The words say so, with the
+    // server's own explanation of a failure.
+    [[nodiscard]] EngineError availability(std::string &words);
     bool connected();
 
     // A count that grows whenever the server's devices may have changed: a
@@ -62,8 +63,8 @@ public:
     // Ask the server to change a source and take the change into the listing
     // at once; when the server refuses, the next listing shows its view
     // again. Fail only when not connected or the source is not listed.
-    EngineError setActivePort(const std::string &source, const std::string &port);
-    EngineError setVolume(const std::string &source, float volume);
+    [[nodiscard]] EngineError setActivePort(const std::string &source, const std::string &port);
+    [[nodiscard]] EngineError setVolume(const std::string &source, float volume);
 
     // Connected, and the server answered its latest keep-alive request
     // within a second: false while the server hangs.
@@ -85,7 +86,7 @@ public:
     pa_context *context() { return context_; }
     // Caller holds a Lock: the reason of the last failed request, and the
     // server's own words for it.
-    EngineError lastServerError();
+    [[nodiscard]] EngineError lastServerError();
     std::string lastServerText();
 
 private:

@@ -22,6 +22,7 @@ public:
     // waiting; audio flows once the server has set it up, and a server that
     // refuses ends it (ended()). Sets `stream` and returns ENGINE_OK, or
     // returns why the request could not be made.
+    [[nodiscard]]
     static EngineError open(PulseConnection &connection, const std::string &source, uint32_t rate,
                             RecordingBuffer &buffer, std::unique_ptr<RecordStream> &stream);
 

@@ -49,13 +49,14 @@ double threadCpuSeconds()
     return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
 
-// Decoding and resampling alone, the samples thrown away.
-void decodeOnly(const fs::path &file)
+// Decoding and resampling alone, the samples thrown away; whether the
+// file decoded whole.
+bool decodeOnly(const fs::path &file)
 {
     auto bytes = std::get<std::unique_ptr<analysis::FileByteSource>>(analysis::FileByteSource::open(file));
     auto decoder = std::get<std::unique_ptr<analysis::AudioDecoder>>(
         analysis::AudioDecoder::open(*bytes, file.filename().string()));
-    decoder->decode([](std::span<const int16_t> samples) {
+    return !decoder->decode([](std::span<const int16_t> samples) {
         benchmark::DoNotOptimize(samples.data());
         return true;
     });
@@ -76,7 +77,8 @@ void BM_AnalyseFile(benchmark::State &state, const std::string &format)
 
         state.PauseTiming();
         const double decodeStart = threadCpuSeconds();
-        decodeOnly(file);
+        if (!decodeOnly(file))
+            state.SkipWithError("the piece was not decoded");
         decodeCpu += threadCpuSeconds() - decodeStart;
         state.ResumeTiming();
     }

@@ -1,8 +1,10 @@
 // Live retuning on a private sound server, measured as a listener has it:
 // the delay from the player to the real output, the CPU it takes, the
-// dropouts over a long run (optionally with every core kept busy), and how
-// long a new tuning takes to be followed. Run: build/bin/listen_bench;
-// SELVANE_LISTEN_SECONDS sets the long run's length (default 60).
+// dropouts over a long run (optionally with every core kept busy by two
+// busy loops), and how long a new tuning takes to be followed. Run:
+// build/bin/listen_bench; SELVANE_LISTEN_SECONDS sets the long run's length
+// (default 60). The long run's cpu_percent is this process's (the path, and
+// the test's player), server_cpu_percent the sound server's.
 
 #include "ListenAudio.h"
 #include "ListenServer.h"
@@ -14,11 +16,15 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 using namespace selvane;
@@ -35,6 +41,20 @@ double cpuSeconds()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU seconds process `pid` has used, from /proc.
+double processCpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) // utime, stime
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double longRunSeconds()
 {
     const char *text = std::getenv("SELVANE_LISTEN_SECONDS");
@@ -46,7 +66,7 @@ class Load {
 public:
     explicit Load(bool on)
     {
-        for (unsigned i = 0; on && i < std::thread::hardware_concurrency(); ++i)
+        for (unsigned i = 0; on && i < 2 * std::thread::hardware_concurrency(); ++i)
             threads_.emplace_back([this] {
                 volatile double x = 1.0;
                 while (!stop_)
@@ -139,6 +159,7 @@ void BM_LongRun(benchmark::State &state)
         StreamPlayer player(listen::kVirtualSinkName, testing::pianoWithDrums(438.5, 30.0));
         Load load(loaded);
         const double startCpu = cpuSeconds();
+        const double startServerCpu = processCpuSeconds(server.pid());
         const auto start = Clock::now();
         const double seconds = longRunSeconds();
         while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
@@ -147,8 +168,14 @@ void BM_LongRun(benchmark::State &state)
                 return state.SkipWithError("ended");
         }
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        state.counters["cpu_percent"] = 100.0 * (cpuSeconds() - startCpu) / wall;
-        state.counters["underruns"] = static_cast<double>(session.status().underruns);
+        if (!loaded) // the busy loops are this process's too
+            state.counters["cpu_percent"] = 100.0 * (cpuSeconds() - startCpu) / wall;
+        state.counters["server_cpu_percent"] =
+            100.0 * (processCpuSeconds(server.pid()) - startServerCpu) / wall;
+        const listen::ListenStatus status = session.status();
+        state.counters["dropouts"] = static_cast<double>(status.underruns);
+        state.counters["last_cause"] = static_cast<double>(status.lastDropout);
+        state.counters["real_time"] = status.realTime;
         state.counters["seconds"] = wall;
     }
 }

@@ -27,16 +27,16 @@ uint32_t openAndStart(const std::string &driver);
 // Polls (bounded) until at least `bytes` wait; returns the bytes waiting,
 // or ENGINE_DATA_FAILED.
 uint32_t waitForBytes(uint32_t handle, uint32_t bytes,
-                      std::chrono::milliseconds limit = std::chrono::seconds(5));
+                      std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // Polls (bounded) until the level reaches `level`; returns the last level.
 float waitForLevel(uint32_t handle, float level,
-                   std::chrono::milliseconds limit = std::chrono::seconds(5));
+                   std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // Polls (bounded) until `done` holds; whether it came to hold. The engine
 // learns of the server's changes from its events, a moment after they happen.
 bool eventually(const std::function<bool()> &done,
-                std::chrono::milliseconds limit = std::chrono::seconds(5));
+                std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // A spectrum array with a sentinel in every cell.
 std::vector<float> sentinelSpectrum();

@@ -31,8 +31,7 @@ std::vector<double> risingCrossings(std::span<const int16_t> samples)
 
 StreamPlayer::StreamPlayer(std::string sink, std::vector<int16_t> samples, uint32_t rate)
     : sink_(std::move(sink)), rate_(rate), samples_(std::move(samples)), thread_([this] { run(); })
-{
-}
+{}
 
 StreamPlayer::~StreamPlayer() { stop(); }
 
@@ -83,8 +82,7 @@ void StreamPlayer::run()
 
 StreamRecorder::StreamRecorder(std::string source, uint32_t rate)
     : source_(std::move(source)), rate_(rate), thread_([this] { run(); })
-{
-}
+{}
 
 StreamRecorder::~StreamRecorder() { stop(); }
 
@@ -101,8 +99,9 @@ void StreamRecorder::run()
     pa_buffer_attr attributes{static_cast<uint32_t>(-1), 0, 0, 0,
                               static_cast<uint32_t>(kBlockFrames * sizeof(int16_t))};
     int error = 0;
-    pa_simple *stream = pa_simple_new(nullptr, "listen-test", PA_STREAM_RECORD, source_.c_str(),
-                                      "test recording", &sampleFormat, nullptr, &attributes, &error);
+    pa_simple *stream =
+        pa_simple_new(nullptr, "listen-test", PA_STREAM_RECORD, source_.c_str(), "test recording",
+                      &sampleFormat, nullptr, &attributes, &error);
     if (!stream) {
         std::lock_guard lock(mutex_);
         error_ = pa_strerror(error);
@@ -147,6 +146,19 @@ std::vector<int16_t> StreamRecorder::samples() const
     return samples_;
 }
 
+size_t StreamRecorder::received() const
+{
+    std::lock_guard lock(mutex_);
+    return samples_.size();
+}
+
+std::vector<int16_t> StreamRecorder::latest(double seconds) const
+{
+    std::lock_guard lock(mutex_);
+    const size_t count = std::min(samples_.size(), static_cast<size_t>(seconds * rate_));
+    return {samples_.end() - static_cast<std::ptrdiff_t>(count), samples_.end()};
+}
+
 std::chrono::steady_clock::time_point StreamRecorder::arrival(size_t index) const
 {
     std::lock_guard lock(mutex_);
@@ -163,10 +175,27 @@ std::chrono::steady_clock::time_point StreamRecorder::arrival(size_t index) cons
 
 double sineFrequency(std::span<const int16_t> samples, double rate)
 {
+    // Over the runs of regular periods only: a dropout or a phase jump
+    // between two runs says nothing of the frequency.
     const std::vector<double> crossings = risingCrossings(samples);
-    if (crossings.size() < 2)
+    if (crossings.size() < 3)
         return 0.0;
-    return (crossings.size() - 1) * rate / (crossings.back() - crossings.front());
+    double periods = 0.0, span = 0.0;
+    double typical = (crossings.back() - crossings.front()) / (crossings.size() - 1);
+    for (int pass = 0; pass < 2; ++pass) { // the second with the first pass's period
+        periods = span = 0.0;
+        for (size_t i = 1; i < crossings.size(); ++i) {
+            const double period = crossings[i] - crossings[i - 1];
+            if (std::abs(period - typical) <= 0.02 * typical) {
+                periods += 1.0;
+                span += period;
+            }
+        }
+        if (periods == 0.0)
+            return 0.0;
+        typical = span / periods;
+    }
+    return rate / typical;
 }
 
 int periodJumps(std::span<const int16_t> samples, double rate, double frequency)
@@ -191,6 +220,14 @@ TuningEstimate measureTuning(std::span<const int16_t> samples, double rate)
         estimator.addFrame(*magnitudes, rate, start / rate);
     }
     return estimator.estimate();
+}
+
+double rms(std::span<const int16_t> samples)
+{
+    double sum = 0.0;
+    for (const int16_t sample : samples)
+        sum += static_cast<double>(sample) * sample;
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
 double centsFrom(double reference, double frequency)

@@ -47,6 +47,9 @@ public:
     // Waits (bounded by `limit`) until `seconds` of audio are in.
     bool waitFor(double seconds, std::chrono::milliseconds limit);
     std::vector<int16_t> samples() const;
+    size_t received() const; // samples so far
+    // The last `seconds` of audio (all there is when less came).
+    std::vector<int16_t> latest(double seconds) const;
     // When sample `index` arrived (the time its fragment was read, less the
     // recording's latency then).
     std::chrono::steady_clock::time_point arrival(size_t index) const;
@@ -65,8 +68,9 @@ private:
     std::thread thread_;
 };
 
-// A sine's frequency from its zero crossings, interpolated between samples:
-// independent of the program's own analysis and far finer than a cent.
+// A sine's frequency from its zero crossings, interpolated between samples,
+// over its regular periods (a dropout's gap left out): independent of the
+// program's own analysis and far finer than a cent.
 double sineFrequency(std::span<const int16_t> samples, double rate);
 
 // Rising zero crossings whose distance from the one before strays more
@@ -77,5 +81,8 @@ int periodJumps(std::span<const int16_t> samples, double rate, double frequency)
 TuningEstimate measureTuning(std::span<const int16_t> samples, double rate);
 
 double centsFrom(double reference, double frequency);
+
+// The root mean square of the samples, 0 for none.
+double rms(std::span<const int16_t> samples);
 
 } // namespace selvane::listentest

@@ -9,11 +9,12 @@ using namespace selvane::listen;
 
 namespace {
 
-TuningEstimate estimateAt(double a4Hz, bool reliable = true)
+TuningEstimate estimateAt(double a4Hz, bool reliable = true, double uncertaintyCents = 0.5)
 {
     TuningEstimate estimate;
     estimate.reliable = reliable;
     estimate.a4Hz = a4Hz;
+    estimate.uncertaintyCents = uncertaintyCents;
     return estimate;
 }
 
@@ -32,6 +33,21 @@ TEST(TuningFollower, Assumes440UntilTheFirstReliableEstimate)
     EXPECT_NEAR(follower.shiftCents(), centsBetween(438.5, 432.0), 1e-9);
 }
 
+TEST(TuningFollower, AVagueEstimateIsNotFollowed)
+{
+    // The first seconds of a 439.8 Hz piece can read 444.4 Hz give or take
+    // 15 cents: 440 Hz holds until the estimate is known within 2 cents.
+    TuningFollower follower(432.0, std::nullopt);
+    EXPECT_FALSE(follower.update(estimateAt(444.4, true, 15.0)));
+    EXPECT_FALSE(follower.update(estimateAt(444.4, true, 2.1)));
+    EXPECT_FALSE(follower.measured());
+    EXPECT_DOUBLE_EQ(follower.sourceA4(), 440.0);
+    EXPECT_TRUE(follower.update(estimateAt(439.8, true, 2.0)));
+    EXPECT_DOUBLE_EQ(follower.sourceA4(), 439.8);
+    EXPECT_FALSE(follower.update(estimateAt(444.4, true, 3.0))); // nor later
+    EXPECT_DOUBLE_EQ(follower.sourceA4(), 439.8);
+}
+
 TEST(TuningFollower, FollowsChangesOfACentOrMoreOnly)
 {
     struct Case {
@@ -46,6 +62,18 @@ TEST(TuningFollower, FollowsChangesOfACentOrMoreOnly)
         EXPECT_EQ(follower.update(estimateAt(c.next)), c.followed) << c.next;
         EXPECT_DOUBLE_EQ(follower.sourceA4(), c.followed ? c.next : 440.0) << c.next;
     }
+}
+
+TEST(TuningFollower, FollowsASmallChangeKnownBetter)
+{
+    // A new section's first firm estimate is its vaguest.
+    TuningFollower follower(432.0, std::nullopt);
+    ASSERT_TRUE(follower.update(estimateAt(438.35, true, 1.8)));
+    EXPECT_FALSE(follower.update(estimateAt(438.25, true, 1.5)));
+    EXPECT_TRUE(follower.update(estimateAt(438.18, true, 1.0)));
+    EXPECT_DOUBLE_EQ(follower.sourceA4(), 438.18);
+    EXPECT_FALSE(follower.update(estimateAt(438.1, true, 0.9)));
+    EXPECT_TRUE(follower.update(estimateAt(438.1, true, 0.6)));
 }
 
 TEST(TuningFollower, AFixedTuningIgnoresEstimates)

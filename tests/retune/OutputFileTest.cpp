@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace selvane;
@@ -67,6 +70,30 @@ TEST(OutputFile, AStopBeforeTheRenameLeavesNothing)
         EXPECT_EQ(failure->reason, "interrupted");
     }
     EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+// The file takes the mode a new file gets: 0666 less the process's creation
+// mask, which /proc gives in octal.
+TEST(OutputFile, ACommittedFileTakesTheModeTheCreationMaskLeaves)
+{
+    testaudio::TempFolder folder;
+    const struct {
+        mode_t mask;
+        const char *mode;
+    } cases[] = {{022, "644"}, {027, "640"}, {077, "600"}, {002, "664"}, {0, "666"}};
+    const mode_t saved = ::umask(022);
+    for (const auto &c : cases) {
+        SCOPED_TRACE("umask " + std::to_string(c.mask));
+        ::umask(c.mask);
+        const fs::path path = folder / ("song." + std::to_string(c.mask) + ".flac");
+        auto file = created(path);
+        ASSERT_TRUE(file);
+        ASSERT_FALSE(file->commit(false));
+        std::ostringstream mode;
+        mode << std::oct << static_cast<unsigned>(fs::status(path).permissions());
+        EXPECT_EQ(mode.str(), c.mode);
+    }
+    ::umask(saved);
 }
 
 TEST(OutputFile, AFailureTakesOnlyTheFoldersMadeForIt)

@@ -3,8 +3,8 @@
 #include "AudioRetuning.h"
 #include "OrderedBatch.h"
 #include "SpectrumTransform.h"
+#include "WorkerCount.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace selvane {
@@ -14,7 +14,7 @@ BackgroundRetune::BackgroundRetune(std::vector<retune::PlannedFile> plan,
     : plan_(std::move(plan))
 {
     outcomes_.reserve(plan_.size());
-    const unsigned jobs = std::max(1u, std::thread::hardware_concurrency() - 1);
+    const unsigned jobs = workerCount(1); // a core kept for the window
     worker_ = std::jthread([this, method, toHz, jobs](std::stop_token stop) {
         analysis::OrderedCallbacks<retune::RetuneOutcome> callbacks;
         callbacks.deliver = [this](size_t, const retune::RetuneOutcome &outcome) {

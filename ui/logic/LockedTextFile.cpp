@@ -1,5 +1,7 @@
 #include "LockedTextFile.h"
 
+#include "ErrorText.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -22,8 +24,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kLockPoll = std::chrono::milliseconds(5);
 constexpr size_t kBlockBytes = 65536;
 
-std::string errorText(int error) { return std::strerror(error); }
-
 std::optional<std::string> writeAll(int fd, const std::string &text)
 {
     for (size_t done = 0; done < text.size();) {
@@ -31,7 +31,7 @@ std::optional<std::string> writeAll(int fd, const std::string &text)
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
-            return errorText(wrote < 0 ? errno : ENOSPC);
+            return systemErrorText(wrote < 0 ? errno : ENOSPC);
         done += static_cast<size_t>(wrote);
     }
     return std::nullopt;
@@ -120,7 +120,7 @@ LockedTextFile::open(const fs::path &path, Absent absent, std::chrono::milliseco
                 return Missing{};
             if (errno == ELOOP)
                 return path.string() + " is a link, which is never followed";
-            return "cannot open " + path.string() + ": " + errorText(errno);
+            return "cannot open " + path.string() + ": " + systemErrorText(errno);
         }
         LockedTextFile file(path, fd);
         struct stat opened {};
@@ -130,7 +130,7 @@ LockedTextFile::open(const fs::path &path, Absent absent, std::chrono::milliseco
             if (errno == EINTR)
                 continue;
             if (errno != EWOULDBLOCK)
-                return "cannot lock " + path.string() + ": " + errorText(errno);
+                return "cannot lock " + path.string() + ": " + systemErrorText(errno);
             if (Clock::now() >= deadline)
                 return "another program has kept " + path.string() + " locked for over " +
                        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) +
@@ -254,7 +254,7 @@ std::optional<std::string> LockedTextFile::replace(const std::string &text)
         name = folder / (prefix + randomSuffix());
         fd = createExclusive(name);
         if (fd < 0 && errno != EEXIST)
-            return "cannot create " + name.string() + ": " + errorText(errno);
+            return "cannot create " + name.string() + ": " + systemErrorText(errno);
     }
     if (fd < 0)
         return "cannot create a temporary file in " + folder.string();
@@ -263,9 +263,9 @@ std::optional<std::string> LockedTextFile::replace(const std::string &text)
     if (auto failed = writeAll(fd, text))
         return "cannot write " + name.string() + ": " + *failed;
     if (::fsync(fd) != 0)
-        return "cannot write " + name.string() + ": " + errorText(errno);
+        return "cannot write " + name.string() + ": " + systemErrorText(errno);
     if (::rename(name.c_str(), path_.c_str()) != 0)
-        return "cannot replace " + path_.string() + ": " + errorText(errno);
+        return "cannot replace " + path_.string() + ": " + systemErrorText(errno);
     ::close(fd_);
     fd_ = temporary.keep();
     refreshStatus();
@@ -276,12 +276,12 @@ std::optional<std::string> writeNewFile(const fs::path &path, const std::string 
 {
     const int fd = createExclusive(path);
     if (fd < 0)
-        return "cannot create " + path.string() + ": " + errorText(errno);
+        return "cannot create " + path.string() + ": " + systemErrorText(errno);
     Temporary file(path, fd);
     if (auto failed = writeAll(fd, text))
         return "cannot write " + path.string() + ": " + *failed;
     if (::fsync(fd) != 0)
-        return "cannot write " + path.string() + ": " + errorText(errno);
+        return "cannot write " + path.string() + ": " + systemErrorText(errno);
     ::close(file.keep());
     return std::nullopt;
 }

@@ -1,12 +1,12 @@
 #include "SavedReport.h"
 
+#include "ErrorText.h"
 #include "OutputFile.h"
 #include "ResultWriter.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <sstream>
 #include <unistd.h>
 
@@ -53,7 +53,7 @@ std::optional<std::string> saveReport(const std::filesystem::path &path, ReportF
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote < 0)
-            return path.string() + ": " + std::strerror(errno);
+            return path.string() + ": " + systemErrorText(errno);
         done += static_cast<size_t>(wrote);
     }
     if (auto failure = file->commit(true))
