@@ -1,10 +1,8 @@
 #include "EngineLibrary.h"
 
-#include "SharedLibraryCheck.h"
+#include "TrustedLibrary.h"
 
 #include <dlfcn.h>
-
-#include <system_error>
 
 namespace selvane {
 namespace {
@@ -23,25 +21,9 @@ bool lookUp(void *library, const char *name, Function &function, std::string &re
 std::optional<EngineFunctions> loadEngineFunctions(const std::filesystem::path &path,
                                                    std::string &reason)
 {
-    if (!path.is_absolute()) {
-        reason = "the path is not absolute";
+    void *library = openTrustedLibrary(path, reason);
+    if (!library)
         return std::nullopt;
-    }
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        reason = "the file does not exist";
-        return std::nullopt;
-    }
-    if (std::string problem = sharedLibraryProblem(path); !problem.empty()) {
-        reason = std::move(problem);
-        return std::nullopt;
-    }
-    void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char *why = dlerror();
-        reason = why ? why : "it cannot be loaded";
-        return std::nullopt;
-    }
     EngineFunctions f{};
     const bool complete =
         lookUp(library, "BASS_RecordGetDeviceInfo", f.recordGetDeviceInfo, reason) &&

@@ -29,8 +29,10 @@ struct EngineFunctions {
 
 // Loads the engine file at `path`, which must be absolute (so neither the
 // loader's search path nor the current folder plays a part), and looks up
-// every function. A file that is no sound shared library for this machine
-// (cut short, say) is refused before the loader sees it. A loaded file stays loaded for the life of the process.
+// every function. A file that another user could have written, or that is
+// no sound shared library for this machine (cut short, say), is refused
+// before the loader sees it (openTrustedLibrary). A loaded file stays
+// loaded for the life of the process.
 // On failure returns std::nullopt and puts the reason into `reason`.
 std::optional<EngineFunctions> loadEngineFunctions(const std::filesystem::path &path,
                                                    std::string &reason);

@@ -1,5 +1,7 @@
 #include "ProgramFolder.h"
 
+#include "TrustedFile.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <system_error>
@@ -50,8 +52,12 @@ std::filesystem::path engineFolder(const std::filesystem::path &programFolder)
     if (std::filesystem::exists(programFolder / kEngineFileName, error))
         return programFolder;
     const std::filesystem::path absolute = std::filesystem::weakly_canonical(programFolder, error);
-    if (!isUnderUsr(error ? programFolder : absolute) &&
-        ::access(programFolder.c_str(), W_OK) == 0)
+    // A folder others may write into is no place for code the program
+    // binds: anyone could plant an engine file there.
+    const bool othersMayWrite = std::filesystem::is_directory(programFolder, error) &&
+                                !untrustedFolderReason(programFolder).empty();
+    if (!isUnderUsr(absolute.empty() ? programFolder : absolute) &&
+        ::access(programFolder.c_str(), W_OK) == 0 && !othersMayWrite)
         return programFolder;
     return userCacheFolder();
 }

@@ -17,8 +17,9 @@ std::filesystem::path userCacheFolder();
 
 // The folder whose engine file a program in `programFolder` binds: its own
 // folder when the engine file is there, or when the folder is the program's
-// to write (writable, and not a system folder under /usr, where installed
-// programs never write); otherwise the user's cache folder (empty when none
+// to write (writable, no other user may write into it or the folders above
+// it, and not a system folder under /usr, where installed programs never
+// write); otherwise the user's cache folder (empty when none
 // is known).
 std::filesystem::path engineFolder(const std::filesystem::path &programFolder);
 

@@ -1,5 +1,7 @@
 #include "PicturePluginLoader.h"
 
+#include "TrustedLibrary.h"
+
 #include <dlfcn.h>
 
 #include <system_error>
@@ -34,9 +36,10 @@ std::variant<std::unique_ptr<PicturePluginLoader>, std::string> PicturePluginLoa
             continue;
         }
         // Kept open for the rest of the process: the Qt it loads stays too.
-        void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        std::string reason;
+        void *library = openTrustedLibrary(path, reason);
         if (!library)
-            return std::string("cannot load the picture library: ") + dlerror();
+            return "cannot load the picture library " + path.string() + ": " + reason;
         auto render = reinterpret_cast<SelvaneRenderPicture>(dlsym(library, picture::kRenderSymbol));
         if (!render)
             return "the picture library " + path.string() + " lacks " + picture::kRenderSymbol;

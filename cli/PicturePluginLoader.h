@@ -15,7 +15,9 @@ class PicturePluginLoader {
 public:
     // Opens the plug-in beside the program, else in the program library
     // folder of the installed layout; always by absolute path, never through
-    // the library search path. The error names what was tried.
+    // the library search path. The first one found is the one used: one
+    // that another user could have written is refused, not passed over.
+    // The error names what was tried, or why the file found was refused.
     static std::variant<std::unique_ptr<PicturePluginLoader>, std::string> open();
 
     // The picture file's bytes; empty when the plug-in could not make it.

@@ -223,6 +223,8 @@ private:
     void pollFileWork();
     void recordHistory(const std::vector<HistoryEntry> &entries);
     void tellHistoryLoad(const HistoryLoad &load);
+    void showHistory();
+    void removeFromHistory(const std::vector<HistoryEntry> &entries);
     void saveReport(const std::vector<ReportRow> &rows);
     void queryUnload();
     void unload();

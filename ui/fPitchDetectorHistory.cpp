@@ -3,6 +3,7 @@
 #include "fPitchDetector.h"
 
 #include "AppTexts.h"
+#include "ErrorText.h"
 #include "FileDialogs.h"
 #include "HistoryWindow.h"
 
@@ -10,6 +11,8 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <cerrno>
 
 namespace selvane {
 namespace {
@@ -68,12 +71,13 @@ void fPitchDetector::recordHistory(const std::vector<HistoryEntry> &entries)
 {
     if (entries.empty() || history_.path().empty())
         return;
-    HistoryLoad load;
-    if (const auto error = history_.append(entries, &load)) {
+    if (const auto error = history_.append(entries)) {
         warn("the history was not saved: " + *error);
-        showNote("The history could not be saved");
+        const bool full = error->find(systemErrorText(ENOSPC)) != std::string::npos;
+        showLastingNote(full ? "The history could not be saved: the disk is full"
+                             : "The history could not be saved",
+                        *error + ".\nWhat was not saved is tried again with the next result.");
     }
-    tellHistoryLoad(load);
     if (historyWindow_)
         historyWindow_->addEntries(entries);
 }
@@ -82,8 +86,10 @@ void fPitchDetector::tellHistoryLoad(const HistoryLoad &load)
 {
     if (load.setAside)
         tellLater(this, QMessageBox::Warning,
-                  QStringLiteral("The history file was damaged. It has been set aside as\n%1\n"
-                                 "and the %2 entries that could be read were kept.")
+                  QStringLiteral("Lines of the history that could not be read (%1) have been "
+                                 "set aside as\n%2\nand the %3 entries that could be read were "
+                                 "kept.")
+                      .arg(load.unreadable)
                       .arg(displayedPath(*load.setAside))
                       .arg(load.entries.size()));
     else if (!load.error.empty())
@@ -105,13 +111,33 @@ void fPitchDetector::historyCommand()
                 [this](const std::vector<HistoryEntry> &entries) {
                     saveReport(reportRows(entries));
                 });
+        connect(historyWindow_, &HistoryWindow::removeRequested, this,
+                &fPitchDetector::removeFromHistory);
     }
-    const HistoryLoad load = history_.load();
-    tellHistoryLoad(load);
-    historyWindow_->setEntries(load.entries);
+    showHistory();
     historyWindow_->show();
     historyWindow_->raise();
     historyWindow_->activateWindow();
+}
+
+// The window shows the file as it is now: other windows' entries too.
+void fPitchDetector::showHistory()
+{
+    const HistoryLoad load = history_.load();
+    tellHistoryLoad(load);
+    historyWindow_->setEntries(load.entries);
+}
+
+void fPitchDetector::removeFromHistory(const std::vector<HistoryEntry> &entries)
+{
+    if (const auto error = history_.remove(entries)) {
+        QMessageBox box(QMessageBox::Warning, texts::appTitle(),
+                        QStringLiteral("The entries could not be removed: %1")
+                            .arg(QString::fromStdString(*error)),
+                        QMessageBox::Ok, historyWindow_);
+        box.exec();
+    }
+    showHistory();
 }
 
 void fPitchDetector::saveReportCommand()

@@ -1,5 +1,5 @@
 // The history file on a real folder: entries kept and read back, the bound,
-// damaged files set aside with nothing lost, and where the file lives.
+// unreadable lines set aside with nothing lost, and where the file lives.
 #include "HistoryFile.h"
 
 #include <gtest/gtest.h>
@@ -128,18 +128,25 @@ struct DamageCase {
 
 class HistoryDamage : public HistoryFileTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(HistoryDamage, IsSetAsideWhole_AndTheReadableEntriesStay)
+// Only what does not read goes aside; a line cut short at the end is no
+// damage of the whole file.
+TEST_P(HistoryDamage, OnlyTheUnreadableLineIsSetAside_AndTheReadableEntriesStay)
 {
     const DamageCase c = GetParam();
-    const std::string original = historyLine(entry("/music/good.flac", 432)) + "\n" + c.damage +
-                                 (c.lastLineGood ? historyLine(entry("Line in", 440)) + "\n" : "");
-    write(original);
+    const std::string good = historyLine(entry("/music/good.flac", 432)) + "\n";
+    const std::string last = c.lastLineGood ? historyLine(entry("Line in", 440)) + "\n" : "";
+    write(good + c.damage + last);
 
     HistoryFile history(path);
     const HistoryLoad loaded = history.load();
     ASSERT_TRUE(loaded.setAside);
     EXPECT_EQ(loaded.setAside->parent_path(), path.parent_path());
-    EXPECT_EQ(contents(*loaded.setAside), original); // nothing of it is lost
+    std::string damage = c.damage;
+    if (damage.back() != '\n')
+        damage += '\n';
+    EXPECT_EQ(contents(*loaded.setAside), damage); // nothing of it is lost
+    EXPECT_EQ(loaded.unreadable, 1u);
+    EXPECT_EQ(contents(path), good + last) << "what reads stays in the history";
     ASSERT_EQ(loaded.entries.size(), c.lastLineGood ? 2u : 1u);
     EXPECT_EQ(loaded.entries[0].source, "/music/good.flac");
 

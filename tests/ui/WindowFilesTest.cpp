@@ -4,6 +4,7 @@
 #include "LiveWindow.h"
 
 #include "DialogAnswerer.h"
+#include "HistoryModel.h"
 #include "HistoryWindow.h"
 #include "ModalAnswerer.h"
 #include "RetuneDialog.h"
@@ -16,7 +17,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
@@ -24,9 +30,12 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace selvane::test {
 namespace {
@@ -186,10 +195,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, SavedReports,
 TEST_F(WindowFiles, ADamagedHistoryIsSetAsideWithAMessage)
 {
     fs::create_directories(data.history().parent_path());
-    const std::string damaged = historyLine({"2026-05-01T12:00:00Z", HistorySource::File,
-                                             "/music/kept.flac", {}}) +
-                                "\n\x01 not an entry\n";
-    std::ofstream(data.history(), std::ios::binary) << damaged;
+    const std::string kept = historyLine({"2026-05-01T12:00:00Z", HistorySource::File,
+                                          "/music/kept.flac", {}}) + "\n";
+    const std::string damaged = "\x01 not an entry\n";
+    std::ofstream(data.history(), std::ios::binary) << kept << damaged;
 
     ModalAnswerer answerer(QMessageBox::Ok);
     live.window.menuItem("MnuHistory")->trigger();
@@ -203,7 +212,8 @@ TEST_F(WindowFiles, ADamagedHistoryIsSetAsideWithAMessage)
         if (entry.path().filename().string().starts_with("history.jsonl.damaged-"))
             aside = entry.path();
     ASSERT_FALSE(aside.empty());
-    EXPECT_EQ(contents(aside), damaged);
+    EXPECT_EQ(contents(aside), damaged) << "only what does not read goes aside";
+    EXPECT_EQ(contents(data.history()), kept);
     EXPECT_NE(text.find(aside.string()), std::string::npos) << text;
 
     auto *window = live.window.findChild<HistoryWindow *>();
@@ -255,6 +265,92 @@ TEST_F(WindowFiles, HistoryShowsNewestFirstSortsAndSearches)
     window->search()->clear();
     ASSERT_TRUE(live.measure("1"));
     EXPECT_EQ(table->rowCount(), 4);
+}
+
+// The History window at its default size: every column whole, two files of
+// one name told apart by their tooltips, typing that lands in the search,
+// and entries removed (after a question) while another window appends.
+TEST_F(WindowFiles, HistoryShowsEveryColumnTakesTypingAndRemovesEntries)
+{
+    std::vector<HistoryEntry> entries;
+    for (int n = 0; n < 40; ++n) {
+        char time[32];
+        std::snprintf(time, sizeof time, "2026-05-01T10:00:%02dZ", n);
+        entries.push_back({time, HistorySource::File,
+                           std::string("/music/") + (n % 2 ? "a" : "b") + "/sad.ogg", {}});
+    }
+    ASSERT_FALSE(HistoryFile(data.history()).append(entries));
+    live.window.menuItem("MnuHistory")->trigger();
+    auto *window = live.window.findChild<HistoryWindow *>();
+    ASSERT_NE(window, nullptr);
+    QTableView *table = window->table();
+    QAbstractItemModel *rows = table->model();
+    QApplication::processEvents();
+
+    QHeaderView *header = table->horizontalHeader();
+    const int last = HistoryModel::Seconds;
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "the columns are wider than the table";
+    for (int column = 0; column <= last; ++column)
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+            << rows->headerData(column, Qt::Horizontal).toString().toStdString() << " is cut";
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last),
+              table->viewport()->width());
+
+    std::set<QString> tips;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        EXPECT_EQ(rows->index(row, HistoryModel::Source).data().toString(), "sad.ogg");
+        tips.insert(rows->index(row, HistoryModel::Source).data(Qt::ToolTipRole).toString());
+    }
+    EXPECT_EQ(tips, (std::set<QString>{"/music/a/sad.ogg", "/music/b/sad.ogg"}));
+
+    table->setFocus();
+    QTest::keyClicks(table, "a/sad");
+    EXPECT_EQ(window->search()->text(), "a/sad");
+    EXPECT_EQ(rows->rowCount(), 20);
+    window->search()->clear();
+
+    // The two newest, as the table sorts them.
+    table->selectRow(0);
+    table->selectionModel()->select(rows->index(1, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    HistoryEntry other{"2026-05-02T10:00:00Z", HistorySource::Measurement, "Another window", {}};
+    ASSERT_FALSE(HistoryFile(data.history()).append({other}));
+    {
+        ModalAnswerer answerer(QMessageBox::Yes);
+        QTest::keyClick(table, Qt::Key_Delete);
+        ASSERT_EQ(answerer.boxes().size(), 1u);
+        EXPECT_EQ(answerer.boxes()[0].text, "Remove the 2 selected entries from the history?");
+    }
+    std::vector<std::string> times;
+    for (const HistoryEntry &entry : history())
+        times.push_back(entry.time);
+    ASSERT_EQ(times.size(), 39u);
+    EXPECT_EQ(times.back(), "2026-05-02T10:00:00Z") << "what another window appended stays";
+    EXPECT_EQ(times[37], "2026-05-01T10:00:37Z") << "the newest two are gone";
+    EXPECT_EQ(rows->rowCount(), 39) << "the window shows the file as it is now";
+
+    {
+        ModalAnswerer answerer(QMessageBox::No);
+        table->selectRow(0);
+        control<QPushButton>(*window, "historyRemove")->click();
+        EXPECT_EQ(answerer.boxes().size(), 1u);
+    }
+    EXPECT_EQ(history().size(), 39u) << "No keeps them";
+}
+
+// A history that cannot be written (here a FIFO, which must never block the
+// window) is said where the hint shows, with the reason in its tooltip.
+TEST_F(WindowFiles, AHistoryThatCannotBeSavedIsSaidWhereTheHintShows)
+{
+    fs::create_directories(data.history().parent_path());
+    ASSERT_EQ(::mkfifo(data.history().c_str(), 0600), 0);
+    ASSERT_TRUE(openFile(writePluckedChord(folder, "a432.flac", 432.0)));
+    auto *hint = control<QLabel>(live.window, "Label4");
+    EXPECT_TRUE(live.shows("Label4"));
+    EXPECT_EQ(hint->text(), "The history could not be saved");
+    EXPECT_NE(hint->toolTip().toStdString().find(data.history().string() + " is not a regular file"),
+              std::string::npos)
+        << hint->toolTip().toStdString();
 }
 
 struct RetuneCase {

@@ -1,63 +1,23 @@
 #include "HistoryFile.h"
 
-#include "ErrorText.h"
-#include "OutcomeText.h"
-#include "ReferenceSearch.h"
+#include "LockedTextFile.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cerrno>
-#include <cmath>
-#include <cstring>
+#include <algorithm>
 #include <ctime>
-#include <fcntl.h>
-#include <fstream>
+#include <set>
+#include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 namespace selvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
 
-constexpr const char *kMeasurement = "measurement";
-constexpr const char *kFile = "file";
+// The length of a line the tail allows for, on average: an entry with a
+// long path takes well under a kilobyte.
+constexpr size_t kEntryBytesBound = 2048;
 
-std::optional<double> numberAt(const Json &object, const char *key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number())
-        return std::nullopt;
-    return found->get<double>();
-}
-
-// A number that may be null; a missing key or another type is damage.
-bool optionalNumberAt(const Json &object, const char *key, std::optional<double> &value)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || !(found->is_null() || found->is_number()))
-        return false;
-    value = found->is_null() ? std::nullopt : std::optional(found->get<double>());
-    return true;
-}
-
-std::optional<std::string> textAt(const Json &object, const char *key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string())
-        return std::nullopt;
-    return found->get<std::string>();
-}
-
-std::optional<bool> flagAt(const Json &object, const char *key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_boolean())
-        return std::nullopt;
-    return found->get<bool>();
-}
-
+size_t slackOf(size_t limit) { return limit / 10; }
 
 // "history.jsonl.damaged-20260501-123456", numbered when that is taken.
 fs::path setAsideName(const fs::path &path)
@@ -67,63 +27,43 @@ fs::path setAsideName(const fs::path &path)
     std::tm utc{};
     gmtime_r(&now, &utc);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    std::error_code error;
     fs::path name = path.string() + ".damaged-" + stamp;
-    for (int n = 2; fs::exists(name); ++n)
+    for (int n = 2; fs::symlink_status(name, error).type() != fs::file_type::not_found; ++n)
         name = path.string() + ".damaged-" + stamp + "-" + std::to_string(n);
     return name;
 }
 
-// Lines in the file, the last counted also when unfinished.
-size_t countLines(const fs::path &path)
+// The lines of `text`; what follows the last line break, when anything
+// does, is a line too (cut short, or written without its break).
+std::vector<std::string_view> linesOf(std::string_view text)
 {
-    std::ifstream in(path, std::ios::binary);
-    char block[65536];
-    size_t lines = 0;
-    char last = '\n';
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        const std::streamsize got = in.gcount();
-        for (std::streamsize i = 0; i < got; ++i)
-            lines += block[i] == '\n';
-        last = block[got - 1];
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
-    return lines + (last != '\n');
+    return lines;
 }
 
-// Whether the file's last line lacks its line break, as after an
-// interrupted write.
-bool endsUnfinished(const fs::path &path)
+bool blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+// The entry's line as it reads back, so that an entry the window holds
+// matches its line in the file.
+std::string lineAsRead(const HistoryEntry &entry)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0)
-        return false;
-    in.seekg(-1, std::ios::end);
-    return in.get() != '\n';
+    const auto again = parseHistoryLine(historyLine(entry));
+    return historyLine(again ? *again : entry);
 }
 
-std::optional<std::string> writeAll(int fd, const std::string &text)
+std::string openError(const std::variant<LockedTextFile, LockedTextFile::Missing, std::string> &opened)
 {
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote < 0)
-            return systemErrorText(errno);
-        done += static_cast<size_t>(wrote);
-    }
-    return std::nullopt;
+    const auto *error = std::get_if<std::string>(&opened);
+    return error ? *error : std::string();
 }
 
 } // namespace
-
-std::string historyTime(std::chrono::system_clock::time_point time)
-{
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
 
 fs::path historyPath(const char *xdgDataHome, const char *home)
 {
@@ -137,213 +77,148 @@ fs::path historyPath(const char *xdgDataHome, const char *home)
     return data / "selvane" / "history.jsonl";
 }
 
-std::string historyLine(const HistoryEntry &entry)
+HistoryFile::HistoryFile(fs::path path, size_t limit, std::chrono::milliseconds lockWait)
+    : path_(std::move(path)), limit_(limit), lockWait_(lockWait)
 {
-    const analysis::Analysis &result = entry.result;
-    Json object;
-    object["time"] = entry.time;
-    object["kind"] = entry.kind == HistorySource::Measurement ? kMeasurement : kFile;
-    object["source"] = entry.source;
-    object["verdict"] = analysis::verdictLabel(result.verdict432);
-    object["reference_verdict"] = analysis::verdictLabel(result.referenceVerdict432);
-    object["reference"] = result.reference;
-    // An unreliable estimate claims no figure, as in selvane-analyze's output.
-    const bool figures = result.tuning.reliable && std::isfinite(result.tuning.a4Hz) &&
-                         std::isfinite(result.tuning.cents);
-    object["a4_hz"] = figures ? Json(result.tuning.a4Hz) : Json(nullptr);
-    object["cents"] = figures ? Json(result.tuning.cents) : Json(nullptr);
-    object["confidence"] = result.tuning.confidence;
-    object["reliable"] = result.tuning.reliable;
-    object["uncertainty_cents"] = figures && std::isfinite(result.tuning.uncertaintyCents)
-                                      ? Json(result.tuning.uncertaintyCents)
-                                      : Json(nullptr);
-    object["no_signal"] = result.tuning.noSignal;
-    if (const auto &change = result.tuning.change)
-        object["change"] = {{"from_a4_hz", change->fromA4Hz},
-                            {"to_a4_hz", change->toA4Hz},
-                            {"at_seconds", change->atSeconds}};
-    else
-        object["change"] = nullptr;
-    object["seconds"] = result.secondsAnalysed;
-    object["transforms"] = result.transforms;
-    object["zero_padded"] = result.zeroPadded;
-    object["source_duration"] =
-        result.source.durationSeconds ? Json(*result.source.durationSeconds) : Json(nullptr);
-    object["sample_rate"] = result.source.sampleRate;
-    object["channels"] = result.source.channels;
-    // File names need not be UTF-8; such bytes become U+FFFD.
-    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<HistoryEntry> parseHistoryLine(const std::string &line)
-{
-    const Json object = Json::parse(line, nullptr, false);
-    if (!object.is_object())
-        return std::nullopt;
-    const auto time = textAt(object, "time");
-    const auto kind = textAt(object, "kind");
-    const auto source = textAt(object, "source");
-    const auto verdict = textAt(object, "verdict");
-    const auto reference = numberAt(object, "reference");
-    const auto confidence = numberAt(object, "confidence");
-    const auto reliable = flagAt(object, "reliable");
-    const auto seconds = numberAt(object, "seconds");
-    const auto transforms = numberAt(object, "transforms");
-    const auto zeroPadded = flagAt(object, "zero_padded");
-    const auto rate = numberAt(object, "sample_rate");
-    const auto channels = numberAt(object, "channels");
-    // Fields that entries of earlier versions may lack.
-    const auto referenceVerdict = textAt(object, "reference_verdict");
-    const auto noSignal = flagAt(object, "no_signal");
-    std::optional<TuningChange> change;
-    if (const auto found = object.find("change"); found != object.end() && found->is_object()) {
-        const auto from = numberAt(*found, "from_a4_hz");
-        const auto to = numberAt(*found, "to_a4_hz");
-        const auto at = numberAt(*found, "at_seconds");
-        if (!from || !to || !at)
-            return std::nullopt;
-        change = TuningChange{*from, *to, *at};
-    }
-    std::optional<double> a4, cents, duration, uncertainty;
-    if (!time || !kind || (*kind != kMeasurement && *kind != kFile) || !source || !verdict ||
-        !reference || !optionalNumberAt(object, "a4_hz", a4) ||
-        !optionalNumberAt(object, "cents", cents) || !confidence || !reliable || !seconds || !transforms ||
-        !zeroPadded || !rate || !channels || !optionalNumberAt(object, "source_duration", duration) ||
-        !optionalNumberAt(object, "uncertainty_cents", uncertainty))
-        return std::nullopt;
-
-    HistoryEntry entry;
-    entry.time = *time;
-    entry.kind = *kind == kMeasurement ? HistorySource::Measurement : HistorySource::File;
-    entry.source = *source;
-    analysis::Analysis &result = entry.result;
-    result.verdict432 = *verdict == analysis::verdictLabel(true);
-    result.reference = static_cast<float>(*reference);
-    result.referenceVerdict432 = referenceVerdict ? *referenceVerdict == analysis::verdictLabel(true)
-                                                  : is432(result.reference);
-    result.tuning.a4Hz = a4.value_or(0.0);
-    result.tuning.cents = cents.value_or(0.0);
-    result.tuning.confidence = *confidence;
-    result.tuning.reliable = *reliable && a4 && cents;
-    result.tuning.uncertaintyCents = uncertainty.value_or(0.0);
-    result.tuning.noSignal = noSignal.value_or(false);
-    result.tuning.change = change;
-    result.secondsAnalysed = *seconds;
-    result.transforms = static_cast<int>(*transforms);
-    result.zeroPadded = *zeroPadded;
-    result.source.durationSeconds = duration;
-    result.source.sampleRate = static_cast<int>(*rate);
-    result.source.channels = static_cast<int>(*channels);
-    return entry;
-}
-
-HistoryFile::HistoryFile(fs::path path, size_t limit) : path_(std::move(path)), limit_(limit) {}
+size_t HistoryFile::tailBytes() const { return (limit_ + slackOf(limit_)) * kEntryBytesBound; }
 
 HistoryLoad HistoryFile::load()
 {
     HistoryLoad loaded;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        std::error_code error;
-        if (fs::exists(path_, error))
-            loaded.error = "cannot read " + path_.string();
-        else
-            count_ = 0;
+    auto opened = LockedTextFile::open(path_, LockedTextFile::Absent::Leave, lockWait_);
+    auto *file = std::get_if<LockedTextFile>(&opened);
+    if (!file) {
+        loaded.error = openError(opened);
+        known_.reset();
         return loaded;
     }
-    bool damaged = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        if (auto entry = parseHistoryLine(line))
-            loaded.entries.push_back(std::move(*entry));
-        else
-            damaged = true;
-    }
-    if (in.bad()) {
+    bool older = false;
+    const auto text = file->read(file->tailStart(limit_, tailBytes(), &older), file->size());
+    if (!text) {
         loaded.error = "cannot read " + path_.string();
         return loaded;
     }
-    in.close();
-    count_ = loaded.entries.size();
-    if (!damaged)
+    std::string readable, unreadable;
+    for (std::string_view line : linesOf(*text)) {
+        if (blank(line))
+            continue;
+        if (auto entry = parseHistoryLine(std::string(line))) {
+            loaded.entries.push_back(std::move(*entry));
+            (readable += line) += '\n';
+        } else {
+            (unreadable += line) += '\n';
+            ++loaded.unreadable;
+        }
+    }
+    // A file longer than its tail is shortened at the next append.
+    const size_t lines = older ? limit_ + slackOf(limit_) + 1
+                               : static_cast<size_t>(std::count(text->begin(), text->end(), '\n'));
+    known_ = Known{file->device(), file->inode(), file->size(), lines};
+    if (unreadable.empty())
         return loaded;
 
+    // Only the lines that are no entry go aside, and only when the history
+    // can be written without them: else it stays as it is.
     const fs::path aside = setAsideName(path_);
-    std::error_code error;
-    fs::rename(path_, aside, error);
-    if (error) {
-        loaded.error = "cannot set the damaged " + path_.string() + " aside: " + error.message();
-        count_.reset();
+    if (auto failed = writeNewFile(aside, unreadable)) {
+        loaded.error = "cannot set its unreadable lines aside: " + *failed;
+        return loaded;
+    }
+    if (auto failed = file->replace(readable)) {
+        std::error_code ignored;
+        fs::remove(aside, ignored);
+        loaded.error = "cannot set its unreadable lines aside: " + *failed;
         return loaded;
     }
     loaded.setAside = aside;
-    if (auto failed = rewrite(loaded.entries))
-        loaded.error = *failed;
+    known_ = Known{file->device(), file->inode(), file->size(), loaded.entries.size()};
     return loaded;
 }
 
-std::optional<std::string> HistoryFile::append(const std::vector<HistoryEntry> &entries,
-                                               HistoryLoad *load)
+std::optional<std::string> HistoryFile::append(const std::vector<HistoryEntry> &entries)
 {
-    if (entries.empty())
+    std::vector<HistoryEntry> batch = std::move(unwritten_);
+    batch.insert(batch.end(), entries.begin(), entries.end());
+    if (batch.empty())
         return std::nullopt;
+    // Kept until written; no more than the history would show.
+    if (batch.size() > limit_)
+        batch.erase(batch.begin(), batch.end() - static_cast<ptrdiff_t>(limit_));
+    unwritten_ = batch;
     std::error_code error;
     fs::create_directories(path_.parent_path(), error);
     if (error)
         return "cannot make the folder " + path_.parent_path().string() + ": " + error.message();
+    auto opened = LockedTextFile::open(path_, LockedTextFile::Absent::Create, lockWait_);
+    auto *file = std::get_if<LockedTextFile>(&opened);
+    if (!file)
+        return openError(opened);
 
-    if (!count_)
-        count_ = countLines(path_);
-    std::string text = endsUnfinished(path_) ? "\n" : ""; // so the damage stays in its line
-    for (const HistoryEntry &entry : entries)
-        text += historyLine(entry) + '\n';
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return "cannot write " + path_.string() + ": " + systemErrorText(errno);
-    std::optional<std::string> failed = writeAll(fd, text);
-    if (::close(fd) != 0 && !failed)
-        failed = systemErrorText(errno);
-    if (failed)
+    const size_t most = limit_ + slackOf(limit_);
+    size_t lines = 0;
+    if (known_ && known_->device == file->device() && known_->inode == file->inode() &&
+        known_->size <= file->size()) {
+        lines = known_->lines + file->lineBreaks(known_->size, file->size()); // others' appends
+    } else {
+        bool older = false;
+        const off_t start = file->tailStart(most, tailBytes(), &older);
+        lines = older ? most + 1 : file->lineBreaks(start, file->size());
+    }
+    // A line left cut short by a crash keeps to itself.
+    std::string text = file->endsWithLineBreak() ? "" : "\n";
+    for (const HistoryEntry &entry : batch)
+        (text += historyLine(entry)) += '\n';
+    if (auto failed = file->append(text))
         return "cannot write " + path_.string() + ": " + *failed;
-    *count_ += entries.size();
-    if (*count_ <= limit_)
+    unwritten_.clear();
+    lines += batch.size() + (text.front() == '\n');
+    known_ = Known{file->device(), file->inode(), file->size(), lines};
+    if (lines <= most)
         return std::nullopt;
 
-    HistoryLoad all = this->load();
-    if (!all.error.empty())
-        return all.error;
-    if (all.entries.size() > limit_)
-        all.entries.erase(all.entries.begin(), all.entries.end() - static_cast<ptrdiff_t>(limit_));
-    failed = rewrite(all.entries);
-    if (load)
-        *load = std::move(all);
-    return failed;
+    bool older = false;
+    const auto tail = file->read(file->tailStart(limit_, tailBytes(), &older), file->size());
+    if (!tail)
+        return "the history was saved, but cannot read " + path_.string() + " to shorten it";
+    if (auto failed = file->replace(*tail))
+        return "the history was saved, but cannot be shortened: " + *failed;
+    known_ = Known{file->device(), file->inode(), file->size(), limit_};
+    return std::nullopt;
 }
 
-// Written under a temporary name and then renamed, so that a crash leaves
-// the old history or the new one, never half of it.
-std::optional<std::string> HistoryFile::rewrite(const std::vector<HistoryEntry> &entries)
+std::optional<std::string> HistoryFile::remove(const std::vector<HistoryEntry> &entries)
 {
-    const fs::path temporary = path_.string() + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const HistoryEntry &entry : entries)
-            out << historyLine(entry) << '\n';
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return "cannot write " + temporary.string();
+    if (entries.empty())
+        return std::nullopt;
+    auto opened = LockedTextFile::open(path_, LockedTextFile::Absent::Leave, lockWait_);
+    auto *file = std::get_if<LockedTextFile>(&opened);
+    if (!file) // nothing to remove from when there is no file
+        return std::get_if<std::string>(&opened) ? std::optional(openError(opened)) : std::nullopt;
+    std::multiset<std::string> wanted;
+    for (const HistoryEntry &entry : entries)
+        wanted.insert(lineAsRead(entry));
+    bool older = false;
+    const auto text =
+        file->read(file->tailStart(limit_ + slackOf(limit_), tailBytes(), &older), file->size());
+    if (!text)
+        return "cannot read " + path_.string();
+    std::string kept;
+    size_t lines = 0;
+    for (std::string_view line : linesOf(*text)) {
+        if (const auto entry = parseHistoryLine(std::string(line))) {
+            if (const auto found = wanted.find(historyLine(*entry)); found != wanted.end()) {
+                wanted.erase(found);
+                continue;
+            }
         }
+        (kept += line) += '\n';
+        ++lines;
     }
-    std::error_code error;
-    fs::rename(temporary, path_, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return "cannot replace " + path_.string() + ": " + error.message();
-    }
-    count_ = entries.size();
+    if (auto failed = file->replace(kept))
+        return failed;
+    known_ = Known{file->device(), file->inode(), file->size(), lines};
     return std::nullopt;
 }
 
