@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -82,14 +83,16 @@ TEST_P(PassesThrough, ComesOutOfTheRealOutputAt432)
     EXPECT_NEAR(centsFrom(c.sourceA4, status.sourceA4), 0.0, 1.5); // the estimate's own error
     if (c.piece) {
         // The output lands where the tuning followed puts it: the estimate's
-        // own reading of the piece, moved by the shift applied. The error
-        // of the tuning followed is bounded above.
+        // own reading of the piece, moved by the shift applied, within
+        // 0.5 cent or the 95 % interval the few seconds heard allow. The
+        // error of the tuning followed is bounded above.
         const double readsAs =
             measureTuning(selvane::testing::pianoPiece(c.sourceA4, 30.0), kRate).a4Hz;
         const double lands = readsAs * 432.0 / status.sourceA4;
         const TuningEstimate tuning = measureTuning(settled, kRate);
         ASSERT_TRUE(tuning.reliable);
-        EXPECT_NEAR(centsFrom(lands, tuning.a4Hz), 0.0, 0.5) << tuning.a4Hz << " " << lands;
+        EXPECT_NEAR(centsFrom(lands, tuning.a4Hz), 0.0, std::max(0.5, tuning.uncertaintyCents))
+            << tuning.a4Hz << " ± " << tuning.uncertaintyCents << " c, lands at " << lands;
         EXPECT_NEAR(centsFrom(432.0, tuning.a4Hz), 0.0, 1.5) << tuning.a4Hz;
     } else {
         // The sine's frequency is its tuning: 440 Hz becomes 432 Hz.
