@@ -19,6 +19,19 @@ Failure openFailure(int error)
     return {FailureReason::Unreadable, systemErrorText(error)};
 }
 
+// Up to `size` bytes from fd, read again when a signal interrupts; the byte
+// count, 0 at the end, or -errno.
+int readSome(int fd, uint8_t *buffer, int size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, static_cast<size_t>(size));
+        if (got >= 0)
+            return static_cast<int>(got);
+        if (errno != EINTR)
+            return -errno;
+    }
+}
+
 } // namespace
 
 std::variant<std::unique_ptr<FileByteSource>, Failure>
@@ -53,13 +66,7 @@ FileByteSource::~FileByteSource()
 
 int FileByteSource::read(uint8_t *buffer, int size)
 {
-    for (;;) {
-        const ssize_t got = ::read(fd_, buffer, static_cast<size_t>(size));
-        if (got >= 0)
-            return static_cast<int>(got);
-        if (errno != EINTR)
-            return -errno;
-    }
+    return readSome(fd_, buffer, size);
 }
 
 int64_t FileByteSource::seek(int64_t offset, int whence)
@@ -75,13 +82,7 @@ StreamByteSource::~StreamByteSource()
 
 int StreamByteSource::read(uint8_t *buffer, int size)
 {
-    for (;;) {
-        const ssize_t got = ::read(fd_, buffer, static_cast<size_t>(size));
-        if (got >= 0)
-            return static_cast<int>(got);
-        if (errno != EINTR)
-            return -errno;
-    }
+    return readSome(fd_, buffer, size);
 }
 
 int64_t StreamByteSource::seek(int64_t, int)
