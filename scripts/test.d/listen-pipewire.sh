@@ -44,9 +44,16 @@ delivered() { # the signals pending for process $1 are all taken
 
 paplay -d speakers --raw /dev/zero & players+=($!)
 paplay -d out --raw /dev/zero & players+=($!)
-two_play() { [[ $(pactl list short sink-inputs | wc -l) -eq 2 ]]; }
+# Both players on an output: a stream still being linked shows the sink
+# index 4294967295 (none).
+two_play() {
+  [[ $(pactl list short sink-inputs | wc -l) -eq 2 ]] &&
+    ! pactl list short sink-inputs | cut -f2 | grep -qx 4294967295
+}
 until_true two_play || fail "the players do not play"
 began=$(streams)
+# Moves back are carried out after their answer: wait for them.
+streams_as_began() { [[ $(streams) == "$began" ]]; }
 
 # run_case HOW: a first run with --move ends badly, HOW being signals
 # ("KILL", "INT INT", "HUP HUP") or "hung" (SIGINT while the server is stopped).
@@ -82,7 +89,7 @@ run_case() {
   wait "$next" || fail "$how: the next run did not end cleanly"
   until_true virtual_gone || fail "$how: selvane_432 is left"
   is_default speakers || fail "$how: the default is $(pactl get-default-sink)"
-  [[ $(streams) == "$began" ]] || fail "$how: the streams are on $(streams)"
+  until_true streams_as_began || fail "$how: the streams are on $(streams), not $began"
 }
 
 for how in KILL "INT INT" "HUP HUP" hung; do
