@@ -72,8 +72,16 @@ TEST_P(PassesThrough, ComesOutOfTheRealOutputAt432)
     ASSERT_TRUE(settledNow());
     const size_t from = recorder.samples().size();
     const double measuredSeconds = 6.0;
-    ASSERT_TRUE(recorder.waitFor(from / kRate + measuredSeconds, std::chrono::seconds(30)))
-        << recorder.error() << player.error();
+    // The tracker goes on learning the piece while the stretch plays, so
+    // the shift may glide a little within it: the range it took is kept.
+    double leastShift = session.status().shiftCents, mostShift = leastShift;
+    const size_t until = from + static_cast<size_t>(measuredSeconds * kRate);
+    for (int waited = 0; waited < 30000 && recorder.received() < until; waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        leastShift = std::min(leastShift, session.status().shiftCents);
+        mostShift = std::max(mostShift, session.status().shiftCents);
+    }
+    ASSERT_GE(recorder.received(), until) << recorder.error() << player.error();
     const std::vector<int16_t> recorded = recorder.samples();
     const std::span<const int16_t> settled(recorded.begin() + from,
                                            recorded.begin() + from + measuredSeconds * kRate);
@@ -83,16 +91,17 @@ TEST_P(PassesThrough, ComesOutOfTheRealOutputAt432)
     EXPECT_NEAR(centsFrom(c.sourceA4, status.sourceA4), 0.0, 1.5); // the estimate's own error
     if (c.piece) {
         // The output lands where the tuning followed puts it: the estimate's
-        // own reading of the piece, moved by the shift applied, within
+        // own reading of the piece, moved by the shifts applied, within
         // 0.5 cent or the 95 % interval the few seconds heard allow. The
         // error of the tuning followed is bounded above.
         const double readsAs =
             measureTuning(selvane::testing::pianoPiece(c.sourceA4, 30.0), kRate).a4Hz;
-        const double lands = readsAs * 432.0 / status.sourceA4;
         const TuningEstimate tuning = measureTuning(settled, kRate);
         ASSERT_TRUE(tuning.reliable);
-        EXPECT_NEAR(centsFrom(lands, tuning.a4Hz), 0.0, std::max(0.5, tuning.uncertaintyCents))
-            << tuning.a4Hz << " ± " << tuning.uncertaintyCents << " c, lands at " << lands;
+        const double tolerance = std::max(0.5, tuning.uncertaintyCents);
+        const double heard = centsFrom(readsAs, tuning.a4Hz);
+        EXPECT_GE(heard, leastShift - tolerance) << tuning.a4Hz << " ± " << tolerance << " c";
+        EXPECT_LE(heard, mostShift + tolerance) << tuning.a4Hz << " ± " << tolerance << " c";
         EXPECT_NEAR(centsFrom(432.0, tuning.a4Hz), 0.0, 1.5) << tuning.a4Hz;
     } else {
         // The sine's frequency is its tuning: 440 Hz becomes 432 Hz.
