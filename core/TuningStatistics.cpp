@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,18 +46,31 @@ constexpr double kLongestBlockSeconds = 2.5;
 // few tenths of a cent, added to the spread's half-width in quadrature.
 constexpr double kBiasCents = 0.3;
 constexpr int kFewestBlocks = 8;
-// The timeline's stretches, and the shortest part a change of tuning may
-// leave on either side of it.
+// The timeline's stretches.
 constexpr double kStretchSeconds = 10.0;
 constexpr double kStretchStepSeconds = 5.0;
-constexpr double kShortestPartSeconds = 15.0;
-// A change of tuning is told when the two parts lie this far apart and the
-// gap is more than this many times their combined uncertainty (which the
-// jackknife of a 15-s part gives generously). Sections of one piece
-// played on other instruments often sit a few cents apart (sampled and
-// real instruments alike): that is not a change of the piece's tuning.
-constexpr double kSmallestChangeCents = 6.0;
-constexpr double kChangeSignificance = 3.0;
+// A change of tuning splits the audio into two parts that lie apart in
+// cents, apart against their combined uncertainty (from the spread of a
+// block about its part, pooled over both), and both long enough. Each of the three
+// counts from nothing at the first figure of its range to fully at the
+// second; the weakest of them is how strongly the split stands apart, and
+// the estimate moves from the whole audio's towards the part the evidence
+// favours as it grows, so no figure jumps when one of them crosses a
+// line. The change is told from half strength on: 6 cents, three
+// uncertainties, 15 s. Sections of one piece played on other instruments
+// often sit a few cents apart (sampled and real instruments alike): that
+// is no change of the piece's tuning.
+struct Range {
+    double from, to;
+};
+constexpr Range kChangeCents{4.0, 8.0};
+constexpr Range kChangeSignificance{1.5, 4.5};
+constexpr Range kChangePartSeconds{12.0, 18.0};
+constexpr double kChangeToldFrom = 0.5;
+// The part the estimate moves towards is the one with more evidence: its
+// seconds of agreeing pitch over the square of their scatter. From 1.2
+// times the other's it is that part's alone; between, the two are weighed.
+constexpr double kDominantEvidenceRatio = 1.2;
 constexpr size_t kSplitsScored = 400; // block by block up to this many blocks
 
 // The weighted unit vectors of the pitches' deviations, and what the
@@ -141,17 +155,41 @@ double studentT95(int df)
     return 1.96 + 2.4 / df;
 }
 
-TuningEstimate estimateOfSum(const PitchSum &sum)
+// An estimate with the evidence behind it: the seconds of steady pitch that
+// agree, and how well they agree.
+struct Measured {
+    TuningEstimate tuning;
+    double agreeingSeconds = 0.0;
+    double agreement = 0.0;
+    // The jackknife's blocks and its squared standard error from their
+    // spread alone, when reliable.
+    int blocks = 0;
+    double squaredError = 0.0;
+
+    // The agreeing seconds over the pitches' squared scatter (in radians,
+    // that of normally scattered pitches that agree this well; at least a
+    // cent's).
+    double evidence() const
+    {
+        if (!(agreement > 0.0))
+            return 0.0;
+        const double scatter = std::max(-2.0 * std::log(agreement), kRadiansPerCent * kRadiansPerCent);
+        return agreeingSeconds / scatter;
+    }
+};
+
+Measured estimateOfSum(const PitchSum &sum)
 {
-    TuningEstimate result;
+    Measured measured;
+    TuningEstimate &result = measured.tuning;
     result.noSignal = !sum.signal;
     if (!(sum.weight > 0.0))
-        return result;
+        return measured;
     const double effectiveFrames =
         sum.squaredFrameWeight * sum.squaredFrameWeight / sum.quarticFrameWeight;
     const double spannedSeconds = effectiveFrames * sum.hopSeconds + sum.transformSeconds - sum.hopSeconds;
     if (spannedSeconds < kTransformsNeeded * sum.transformSeconds)
-        return result;
+        return measured;
     // The mean resultant length of n random directions is about 1/√n, so it
     // is corrected for the effective number of peaks: random pitches then
     // agree near 0, steady ones near 1.
@@ -166,7 +204,9 @@ TuningEstimate estimateOfSum(const PitchSum &sum)
     result.cents = foldedCents(sum.deviationCents());
     result.a4Hz = kConcertA4 * std::exp2(result.cents / 1200.0);
     result.reliable = result.confidence >= kConfidenceNeeded;
-    return result;
+    measured.agreeingSeconds = agreeingSeconds;
+    measured.agreement = agreement;
+    return measured;
 }
 
 // The frames summed in consecutive blocks of time.
@@ -257,14 +297,15 @@ double blockSecondsFor(std::span<const TuningFrame> frames)
 
 // The estimate of blocks [from, to) with its 95 % half-width from the
 // jackknife over the blocks that hold pitches.
-TuningEstimate estimateOfBlocks(const Blocks &blocks, size_t from, size_t to)
+Measured estimateOfBlocks(const Blocks &blocks, size_t from, size_t to)
 {
     PitchSum whole;
     for (size_t b = from; b < to; ++b)
         whole.add(blocks.sums[b]);
-    TuningEstimate result = estimateOfSum(whole);
+    Measured measured = estimateOfSum(whole);
+    TuningEstimate &result = measured.tuning;
     if (!result.reliable)
-        return result;
+        return measured;
     const double deviation = whole.deviationCents();
     std::vector<double> leftOut;
     for (size_t b = from; b < to; ++b) {
@@ -278,7 +319,7 @@ TuningEstimate estimateOfBlocks(const Blocks &blocks, size_t from, size_t to)
     const int n = static_cast<int>(leftOut.size());
     if (n < 2) {
         result.uncertaintyCents = 50.0; // one stretch of pitch: nothing to compare it with
-        return result;
+        return measured;
     }
     double mean = 0.0;
     for (double d : leftOut)
@@ -287,67 +328,136 @@ TuningEstimate estimateOfBlocks(const Blocks &blocks, size_t from, size_t to)
     double squares = 0.0;
     for (double d : leftOut)
         squares += (d - mean) * (d - mean);
+    measured.blocks = n;
+    measured.squaredError = (n - 1.0) / n * squares;
     const double standardError =
-        std::sqrt((n - 1.0) / n * squares * (1.0 + 2.0 * blocks.neighbourCorrelation));
+        std::sqrt(measured.squaredError * (1.0 + 2.0 * blocks.neighbourCorrelation));
     // Blocks that move together are fewer independent ones.
     const int degreesOfFreedom = std::max(
         1, static_cast<int>(std::lround((n - 1) / (1.0 + 2.0 * blocks.neighbourCorrelation))));
     result.uncertaintyCents = std::hypot(studentT95(degreesOfFreedom) * standardError, kBiasCents);
-    return result;
+    return measured;
 }
 
-// How a split at block `split` scores as a change of tuning: the gap
-// between the two parts over their combined uncertainty, or 0 when either
-// part is unreliable or the gap is smaller than a change must be.
-double changeScore(const Blocks &blocks, size_t split)
+// 0 up to the range, 1 from its end, smoothly between.
+double smoothStep(double x, Range range)
 {
-    const TuningEstimate before = estimateOfBlocks(blocks, 0, split);
-    const TuningEstimate after = estimateOfBlocks(blocks, split, blocks.sums.size());
-    if (!before.reliable || !after.reliable)
-        return 0.0;
-    const double gap = std::abs(circularDifference(before.cents, after.cents));
-    if (gap < kSmallestChangeCents)
-        return 0.0;
-    return gap / std::max(std::hypot(before.uncertaintyCents, after.uncertaintyCents), 1e-9);
+    const double t = std::clamp((x - range.from) / (range.to - range.from), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
 }
 
-// The split at a block boundary where the tuning before and after differ
-// most against their uncertainty; empty when no split leaves two reliable
-// parts of at least kShortestPartSeconds that differ as a change must.
-// Each split scored costs a pass over the blocks, so long audio (twice
-// kSplitsScored blocks or more, some 33 minutes) is searched every few blocks, then
-// around the best of those block by block: three hours take a few hundredths
-// of a second instead of half a second, which a stop would wait for.
-std::optional<size_t> changeSplit(const Blocks &blocks)
+double lerp(double a, double b, double share) { return a + share * (b - a); }
+
+// `from` moved by `share` of the way to `to` on the circle of one semitone.
+double towards(double from, double to, double share)
+{
+    return from + share * circularDifference(to, from);
+}
+
+// The audio split before one of its blocks.
+struct Split {
+    size_t at = 0;             // the first block of the part after it
+    double strength = 0.0;     // 0..1: how clearly its parts stand apart as a change
+    double significance = 0.0; // their gap over their combined uncertainty
+};
+
+// How the parts before and after block `at` stand apart: the weakest of
+// their gap in cents, their gap against their combined uncertainty and the
+// shorter part's length; nothing when either part is unreliable.
+Split splitAt(const Blocks &blocks, size_t at)
+{
+    Split split{at};
+    const Measured before = estimateOfBlocks(blocks, 0, at);
+    const Measured after = estimateOfBlocks(blocks, at, blocks.sums.size());
+    if (!before.tuning.reliable || !after.tuning.reliable || before.blocks < 2 || after.blocks < 2)
+        return split;
+    const double gap = std::abs(circularDifference(before.tuning.cents, after.tuning.cents));
+    // The spread of a block about its part's estimate, pooled over both
+    // parts: a few blocks' spread alone would move the significance by a
+    // tenth between a recording and its copy started a little later.
+    const int degreesOfFreedom = before.blocks + after.blocks - 2;
+    const double blockVariance = (before.blocks * (before.blocks - 1.0) * before.squaredError +
+                                  after.blocks * (after.blocks - 1.0) * after.squaredError) /
+                                 degreesOfFreedom;
+    auto uncertaintyOf = [&](const Measured &part) {
+        return std::hypot(studentT95(degreesOfFreedom) * std::sqrt(blockVariance / part.blocks), kBiasCents);
+    };
+    split.significance = gap / std::max(std::hypot(uncertaintyOf(before), uncertaintyOf(after)), 1e-9);
+    // The last block may be cut short by the end of the audio: the parts
+    // are measured in seconds, not in blocks.
+    const double secondsBefore = static_cast<double>(at) * blocks.blockSeconds;
+    const double shorterSeconds = std::min(secondsBefore, blocks.seconds - secondsBefore);
+    split.strength = std::min({smoothStep(gap, kChangeCents),
+                               smoothStep(split.significance, kChangeSignificance),
+                               smoothStep(shorterSeconds, kChangePartSeconds)});
+    return split;
+}
+
+// The split at a block boundary whose parts stand apart most, the most
+// significant of those that stand apart fully; empty when none stands
+// apart at all. Each split scored costs a pass over the blocks, so long
+// audio (twice kSplitsScored blocks or more, some 33 minutes) is searched
+// every few blocks, then around the best of those block by block: three
+// hours take a few hundredths of a second instead of half a second, which
+// a stop would wait for.
+std::optional<Split> strongestSplit(const Blocks &blocks)
 {
     const size_t count = blocks.sums.size();
     const size_t shortest =
-        static_cast<size_t>(std::ceil(kShortestPartSeconds / blocks.blockSeconds - 1e-9));
-    // The last block may be cut short by the end of the audio: the part
-    // after a split is measured in seconds, not in blocks.
-    const double latest = (blocks.seconds - kShortestPartSeconds) / blocks.blockSeconds + 1e-9;
+        static_cast<size_t>(std::ceil(kChangePartSeconds.from / blocks.blockSeconds - 1e-9));
+    const double latest = (blocks.seconds - kChangePartSeconds.from) / blocks.blockSeconds + 1e-9;
     if (latest < static_cast<double>(shortest))
         return std::nullopt;
     const size_t last = std::min(count - 1, static_cast<size_t>(std::floor(latest)));
     const size_t stride = std::max<size_t>(1, count / kSplitsScored);
-    std::optional<size_t> best;
-    double bestScore = kChangeSignificance;
-    auto consider = [&](size_t split) {
-        if (const double score = changeScore(blocks, split); score > bestScore) {
-            bestScore = score;
+    std::optional<Split> best;
+    auto consider = [&](size_t at) {
+        const Split split = splitAt(blocks, at);
+        if (split.strength > 0.0 &&
+            (!best || split.strength > best->strength ||
+             (split.strength == best->strength && split.significance > best->significance)))
             best = split;
-        }
     };
-    for (size_t split = shortest; split <= last; split += stride)
-        consider(split);
+    for (size_t at = shortest; at <= last; at += stride)
+        consider(at);
     if (!best || stride == 1)
         return best;
-    const size_t coarse = *best;
-    for (size_t split = std::max(shortest, coarse - std::min(coarse, stride - 1));
-         split <= std::min(last, coarse + stride - 1); ++split)
-        if (split != coarse)
-            consider(split);
+    const size_t coarse = best->at;
+    for (size_t at = std::max(shortest, coarse - std::min(coarse, stride - 1));
+         at <= std::min(last, coarse + stride - 1); ++at)
+        if (at != coarse)
+            consider(at);
     return best;
+}
+
+// The tuning of audio whose parts stand apart as `split` says: the whole
+// audio's estimate moved towards the part with more evidence (towards
+// both, weighed, while their evidence is close) by the split's strength,
+// the change told once it stands apart by half.
+TuningEstimate changedTuning(const Measured &whole, const Measured &before, const Measured &after,
+                             const Split &split, double atSeconds)
+{
+    const double evidenceRange = std::log(kDominantEvidenceRatio);
+    const double afterShare = smoothStep(std::log(after.evidence() / before.evidence()),
+                                         {-evidenceRange, evidenceRange});
+    const TuningEstimate &first = before.tuning, &second = after.tuning;
+    const double partCents = towards(first.cents, second.cents, afterShare);
+    const double partConfidence = lerp(first.confidence, second.confidence, afterShare);
+    const double partUncertainty = lerp(first.uncertaintyCents, second.uncertaintyCents, afterShare);
+
+    TuningEstimate result = whole.tuning;
+    const double w = split.strength;
+    // An unreliable whole (two tunings half a semitone apart cancel out)
+    // has no interval of its own to start from.
+    const double wholeUncertainty = result.reliable ? result.uncertaintyCents : partUncertainty;
+    result.cents = foldedCents(towards(result.cents, partCents, w));
+    result.a4Hz = kConcertA4 * std::exp2(result.cents / 1200.0);
+    result.confidence = lerp(result.confidence, partConfidence, w);
+    result.uncertaintyCents = lerp(wholeUncertainty, partUncertainty, w);
+    result.reliable = result.confidence >= kConfidenceNeeded;
+    if (w >= kChangeToldFrom)
+        result.change = TuningChange{first.a4Hz, second.a4Hz, atSeconds};
+    return result;
 }
 
 } // namespace
@@ -361,25 +471,19 @@ TuningEstimate estimateFrames(std::span<const TuningFrame> frames)
     }
     Blocks blocks = blocksOf(frames, blockSecondsFor(frames));
     const size_t count = blocks.sums.size();
-    TuningEstimate overall = estimateOfBlocks(blocks, 0, count);
+    const Measured whole = estimateOfBlocks(blocks, 0, count);
     if (blocks.blockSeconds < kLongestBlockSeconds)
-        return overall; // too short to hold two parts
+        return whole.tuning; // too short to hold two parts
     // The change search weighs the parts' gap against their spread over
     // blocks alone, the measure its significance was chosen for.
     const double neighbourCorrelation = std::exchange(blocks.neighbourCorrelation, 0.0);
-    const auto split = changeSplit(blocks);
+    const auto split = strongestSplit(blocks);
     blocks.neighbourCorrelation = neighbourCorrelation;
     if (!split)
-        return overall;
-    const TuningEstimate before = estimateOfBlocks(blocks, 0, *split);
-    const TuningEstimate after = estimateOfBlocks(blocks, *split, count);
-    double beforeWeight = 0.0, afterWeight = 0.0;
-    for (size_t b = 0; b < count; ++b)
-        (b < *split ? beforeWeight : afterWeight) += blocks.sums[b].weight;
-    TuningEstimate dominant = beforeWeight >= afterWeight ? before : after;
-    dominant.change = TuningChange{before.a4Hz, after.a4Hz,
-                                   *split * blocks.blockSeconds};
-    return dominant;
+        return whole.tuning;
+    return changedTuning(whole, estimateOfBlocks(blocks, 0, split->at),
+                         estimateOfBlocks(blocks, split->at, count), *split,
+                         static_cast<double>(split->at) * blocks.blockSeconds);
 }
 
 TuningDetails detailsOfFrames(std::span<const TuningFrame> frames)
