@@ -30,7 +30,7 @@ constexpr Range kChangePartSeconds{12.0, 18.0};
 constexpr double kChangeToldFrom = 0.5;
 // The part the estimate moves towards is the one with more evidence: its
 // seconds of agreeing pitch over the square of their scatter. From 1.2
-// times the other's it is that part's alone; between, the two are weighed.
+// times the other's it moves fully; with as much, not at all.
 constexpr double kDominantEvidenceRatio = 1.2;
 constexpr size_t kSplitsScored = 400; // block by block up to this many blocks
 
@@ -126,35 +126,32 @@ std::optional<Split> strongestSplit(const Blocks &blocks)
 }
 
 // The tuning of audio whose parts stand apart as `split` says: the whole
-// audio's estimate moved towards the part with more evidence (towards
-// both, weighed, while their evidence is close) by the split's strength,
-// the change told once it stands apart by half.
+// audio's estimate moved towards the part with more evidence by the
+// split's strength and by how clearly that part has more (not at all
+// while the two have as much), the change told once the parts stand
+// apart by half.
 TuningEstimate changedTuning(const Measured &whole, const Measured &before, const Measured &after,
                              const Split &split, double atSeconds)
 {
     const double evidenceRange = std::log(kDominantEvidenceRatio);
     const double afterShare = smoothStep(std::log(after.evidence() / before.evidence()),
                                          {-evidenceRange, evidenceRange});
-    const TuningEstimate &first = before.tuning, &second = after.tuning;
-    const double partCents = towards(first.cents, second.cents, afterShare);
-    const double partConfidence = lerp(first.confidence, second.confidence, afterShare);
-    const double partUncertainty = lerp(first.uncertaintyCents, second.uncertaintyCents, afterShare);
+    const TuningEstimate &dominant = afterShare > 0.5 ? after.tuning : before.tuning;
+    const double w = split.strength * std::abs(2.0 * afterShare - 1.0);
 
     TuningEstimate result = whole.tuning;
-    const double w = split.strength;
     // An unreliable whole (two tunings half a semitone apart cancel out)
     // has no interval of its own to start from.
-    const double wholeUncertainty = result.reliable ? result.uncertaintyCents : partUncertainty;
-    result.cents = foldedCents(towards(result.cents, partCents, w));
+    const double wholeUncertainty = result.reliable ? result.uncertaintyCents : dominant.uncertaintyCents;
+    result.cents = foldedCents(towards(result.cents, dominant.cents, w));
     result.a4Hz = kConcertA4 * std::exp2(result.cents / 1200.0);
-    result.confidence = lerp(result.confidence, partConfidence, w);
-    result.uncertaintyCents = lerp(wholeUncertainty, partUncertainty, w);
+    result.confidence = lerp(result.confidence, dominant.confidence, w);
+    result.uncertaintyCents = lerp(wholeUncertainty, dominant.uncertaintyCents, w);
     result.reliable = result.confidence >= kConfidenceNeeded;
-    if (w >= kChangeToldFrom)
-        result.change = TuningChange{first.a4Hz, second.a4Hz, atSeconds};
+    if (split.strength >= kChangeToldFrom)
+        result.change = TuningChange{before.tuning.a4Hz, after.tuning.a4Hz, atSeconds};
     return result;
 }
-
 
 } // namespace
 
