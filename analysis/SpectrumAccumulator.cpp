@@ -26,8 +26,7 @@ SpectrumAccumulator::SpectrumAccumulator(SpectrumTransform &transform,
                        ? targetByteCount(secondsToBytes(static_cast<double>(*options.captureSeconds), kRecordRate))
                        : 0)
 {
-    pending_.reserve(kTransformSamples);
-    lastTwo_.resize(2 * kTransformSamples);
+    samples_.resize(kKeptSamples + kTransformSamples);
 }
 
 bool SpectrumAccumulator::consume(std::span<const int16_t> samples)
@@ -38,13 +37,14 @@ bool SpectrumAccumulator::consume(std::span<const int16_t> samples)
         samples = samples.subspan(skipped);
     }
     while (!complete_ && !samples.empty()) {
-        const size_t room = kTransformSamples - pending_.size();
+        const size_t room = kTransformSamples - pending_;
         const size_t taken = std::min(room, samples.size());
-        pending_.insert(pending_.end(), samples.begin(), samples.begin() + taken);
+        std::copy_n(samples.begin(), taken, samples_.begin() + kKeptSamples + pending_);
+        pending_ += taken;
         samples = samples.subspan(taken);
-        if (pending_.size() == kTransformSamples) {
+        if (pending_ == kTransformSamples) {
             addTransform();
-            pending_.clear();
+            pending_ = 0;
         }
     }
     return !complete_;
@@ -52,43 +52,40 @@ bool SpectrumAccumulator::consume(std::span<const int16_t> samples)
 
 void SpectrumAccumulator::finish()
 {
-    if (transforms_ > 0 || pending_.empty())
+    if (transforms_ > 0 || pending_ == 0)
         return;
-    paddedSamples_ = pending_.size();
-    pending_.resize(kTransformSamples, 0);
+    paddedSamples_ = pending_;
+    std::fill(samples_.begin() + kKeptSamples + pending_, samples_.end(), int16_t{0});
     addTransform();
     zeroPadded_ = true;
 }
 
 void SpectrumAccumulator::addTransform()
 {
-    addOverlappingTransforms();
+    const int16_t *latest = samples_.data() + kKeptSamples;
+    if (transforms_ > 0)
+        addHalfwayTransform();
     // Cell 16384 is never written and stays 0, as in the live frame.
-    transform_.compute(pending_.data(), spectrumFrame_->data());
+    transform_.compute(latest, spectrumFrame_->data());
     addSpectrum(*spectrumSum_, *spectrumFrame_);
     tuning_.addFrame(*spectrumFrame_, kRecordRate,
                      static_cast<double>(transforms_) * kTransformSamples / kRecordRate);
+    // Its end, for the next halfway transform.
+    std::copy_n(latest + kTransformSamples - kKeptSamples, kKeptSamples, samples_.begin());
     ++transforms_;
     bytesCollected_ += kTransformBytes;
     if (targetBytes_ > 0 && bytesCollected_ >= targetBytes_)
         complete_ = true;
 }
 
-// The transforms starting one, two and three quarters into the previous
-// one, which the tuning estimate hears before the one that follows them.
-void SpectrumAccumulator::addOverlappingTransforms()
+// The transform starting halfway into the previous one, of the quarter-rate
+// audio, which the tuning estimate hears before the one that follows it.
+void SpectrumAccumulator::addHalfwayTransform()
 {
-    std::copy(pending_.begin(), pending_.end(), lastTwo_.begin() + kTransformSamples);
-    if (transforms_ > 0) {
-        constexpr int kQuarter = kTransformSamples / 4;
-        for (int quarters = 1; quarters <= 3; ++quarters) {
-            transform_.compute(lastTwo_.data() + quarters * kQuarter, overlapFrame_->data());
-            tuning_.addFrame(*overlapFrame_, kRecordRate,
-                             (static_cast<double>(transforms_ - 1) * kTransformSamples +
-                              quarters * kQuarter) / kRecordRate);
-        }
-    }
-    std::copy(pending_.begin(), pending_.end(), lastTwo_.begin());
+    transform_.computeQuarterRate(samples_.data() + QuarterRate::kMargin, halfwayFrame_->data());
+    tuning_.addFrame(*halfwayFrame_, kRecordRate,
+                     (static_cast<double>(transforms_ - 1) + 0.5) * kTransformSamples / kRecordRate,
+                     kQuarterRateCells);
 }
 
 double SpectrumAccumulator::secondsAnalysed() const
