@@ -27,6 +27,7 @@ SpectrumAccumulator::SpectrumAccumulator(SpectrumTransform &transform,
                        : 0)
 {
     samples_.resize(kKeptSamples + kTransformSamples);
+    quarterRate_.resize(6 * (kQuarterRateSamples / 4));
 }
 
 bool SpectrumAccumulator::consume(std::span<const int16_t> samples)
@@ -63,14 +64,13 @@ void SpectrumAccumulator::finish()
 void SpectrumAccumulator::addTransform()
 {
     const int16_t *latest = samples_.data() + kKeptSamples;
-    if (transforms_ > 0)
-        addHalfwayTransform();
+    addOverlappingTransforms();
     // Cell 16384 is never written and stays 0, as in the live frame.
     transform_.compute(latest, spectrumFrame_->data());
     addSpectrum(*spectrumSum_, *spectrumFrame_);
     tuning_.addFrame(*spectrumFrame_, kRecordRate,
                      static_cast<double>(transforms_) * kTransformSamples / kRecordRate);
-    // Its end, for the next halfway transform.
+    // Its end, for the next quarter-rate samples.
     std::copy_n(latest + kTransformSamples - kKeptSamples, kKeptSamples, samples_.begin());
     ++transforms_;
     bytesCollected_ += kTransformBytes;
@@ -78,14 +78,30 @@ void SpectrumAccumulator::addTransform()
         complete_ = true;
 }
 
-// The transform starting halfway into the previous one, of the quarter-rate
-// audio, which the tuning estimate hears before the one that follows it.
-void SpectrumAccumulator::addHalfwayTransform()
+// The transforms starting one, two and three quarters into the previous
+// one, of the quarter-rate audio, which the tuning estimate hears before the
+// one that follows them. Each quarter of the audio is decimated once: the
+// previous transform's last quarter (whose margin reaches into the latest)
+// and the latest's first three join the quarters kept from before.
+void SpectrumAccumulator::addOverlappingTransforms()
 {
-    transform_.computeQuarterRate(samples_.data() + QuarterRate::kMargin, halfwayFrame_->data());
-    tuning_.addFrame(*halfwayFrame_, kRecordRate,
-                     (static_cast<double>(transforms_ - 1) + 0.5) * kTransformSamples / kRecordRate,
-                     kQuarterRateCells);
+    constexpr int kQuarter = kTransformSamples / 4;
+    constexpr int kQuarterOut = kQuarterRateSamples / 4;
+    const int16_t *previousLast = samples_.data() + QuarterRate::kMargin;
+    for (int quarter = 0; quarter < 4; ++quarter)
+        decimation_.decimate(previousLast + quarter * kQuarter,
+                             quarterRate_.data() + (2 + quarter) * kQuarterOut);
+    if (transforms_ > 0)
+        for (int quarters = 1; quarters <= 3; ++quarters) {
+            transform_.computeQuarterRate(quarterRate_.data() + (quarters - 1) * kQuarterOut,
+                                          overlapFrame_->data());
+            tuning_.addFrame(*overlapFrame_, kRecordRate,
+                             (static_cast<double>(transforms_ - 1) + quarters / 4.0) *
+                                 kTransformSamples / kRecordRate,
+                             kQuarterRateCells);
+        }
+    // The latest's second and third quarters are the next one's first.
+    std::copy_n(quarterRate_.begin() + 4 * kQuarterOut, 2 * kQuarterOut, quarterRate_.begin());
 }
 
 double SpectrumAccumulator::secondsAnalysed() const

@@ -20,9 +20,9 @@ namespace selvane::analysis {
 // after the transform that brings the consumed bytes up to the length's
 // byte count. Audio too short for one transform becomes one zero-padded one.
 // Every transform also feeds the tuning estimate, as on the live path, and
-// so does the transform halfway between each two, so that the estimate does
-// not depend on where the transforms cut the audio; that one is taken of
-// the audio decimated 4:1, for a fifth of the work of a full one.
+// so do the three transforms between each two, a quarter of a transform
+// apart, so that the estimate does not depend on where the transforms cut
+// the audio; those are taken of the audio decimated 4:1 (QuarterRate).
 class SpectrumAccumulator {
 public:
     SpectrumAccumulator(SpectrumTransform &transform, const AnalysisOptions &options);
@@ -46,19 +46,23 @@ public:
 
 private:
     void addTransform();
-    void addHalfwayTransform();
+    void addOverlappingTransforms();
 
     SpectrumTransform &transform_;
     uint64_t samplesToSkip_;
     int64_t targetBytes_; // 0: the whole stream
     // The previous transform's last kKeptSamples, then the transform being
     // gathered, of which `pending_` samples are in.
-    static constexpr size_t kKeptSamples = kTransformSamples / 2 + QuarterRate::kMargin;
+    static constexpr size_t kKeptSamples = kTransformSamples / 4 + QuarterRate::kMargin;
     std::vector<int16_t> samples_;
     size_t pending_ = 0;
     std::unique_ptr<SpectrumCells> spectrumFrame_ = std::make_unique<SpectrumCells>();
     std::unique_ptr<SpectrumCells> spectrumSum_ = std::make_unique<SpectrumCells>();
-    std::unique_ptr<SpectrumCells> halfwayFrame_ = std::make_unique<SpectrumCells>();
+    std::unique_ptr<SpectrumCells> overlapFrame_ = std::make_unique<SpectrumCells>();
+    QuarterRate decimation_;
+    // Quarter-rate samples of the previous transform's last three quarters
+    // and the latest's first three, a quarter of a transform in each.
+    std::vector<float> quarterRate_;
     TuningEstimator tuning_;
     int64_t bytesCollected_ = 0;
     int transforms_ = 0;

@@ -149,21 +149,22 @@ void MeasurementCycle::tick()
     complete();
 }
 
-// The transform just taken, after the quarter-rate one halfway between it
-// and the one before, in the order they were heard. The halfway one needs
-// audio of this measurement before it, so the first transform comes alone.
+// The transform just taken, after the three quarter-rate ones that overlap
+// it by three, two and one quarters, in the order they were heard. The
+// overlapping ones need audio of this measurement before it, so the first
+// transform comes alone.
 void MeasurementCycle::addToTuning(double sampleRate)
 {
     const double transformSeconds = kTransformSamples / sampleRate;
     const double start = transformsTaken_ * transformSeconds;
-    if (transformsTaken_ > 0) {
-        constexpr int kHalfway = 2; // quarters
-        const uint32_t covered = audio_.channelGetData(state_.recordChannel, overlapFrame_.data(),
-                                                       spectrumBeforeRequest(kHalfway));
-        if (covered != 0 && covered != kQueryFailed)
-            tuning_.addFrame(overlapFrame_, sampleRate, start - transformSeconds / 2.0,
-                             kQuarterRateCells);
-    }
+    if (transformsTaken_ > 0)
+        for (int quarters = 3; quarters >= 1; --quarters) {
+            const uint32_t covered = audio_.channelGetData(
+                state_.recordChannel, overlapFrame_.data(), spectrumBeforeRequest(quarters));
+            if (covered != 0 && covered != kQueryFailed)
+                tuning_.addFrame(overlapFrame_, sampleRate,
+                                 start - quarters * transformSeconds / 4.0, kQuarterRateCells);
+        }
     tuning_.addFrame(state_.spectrumFrame, sampleRate, start);
     ++transformsTaken_;
 }

@@ -61,7 +61,7 @@ private:
     MeasurementControls &controls_;
     std::string decimalSeparator_ = ".";
     // Fed every spectrum the sum gets, and the quarter-rate transforms
-    // halfway between them, and cleared with it, so that it hears the same audio as
+    // overlapping them by quarters, and cleared with it, so that it hears the same audio as
     // the search wherever the transforms cut it.
     TuningEstimator tuning_;
     bool measuring_ = false;

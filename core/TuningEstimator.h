@@ -11,9 +11,9 @@
 namespace selvane {
 
 // Estimates where A4 lies from the transforms of a measurement, one frame at
-// a time. Frames may overlap (the analyses feed one every half transform,
-// those between the summed ones of quarter-rate audio, so that where the
-// transforms cut the music no longer matters).
+// a time. Frames may overlap (the analyses feed one every quarter of a
+// transform, those between the summed ones of quarter-rate audio, so that
+// where the transforms cut the music no longer matters).
 //
 // Each frame's sinusoids (SpectralPeaks) are sorted into fundamentals and the
 // partials above them: a peak near a whole multiple (2..12) of a lower

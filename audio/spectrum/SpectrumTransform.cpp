@@ -113,8 +113,13 @@ void SpectrumTransform::compute(const int16_t *samples, float *magnitudes)
 void SpectrumTransform::computeQuarterRate(const int16_t *samples, float *magnitudes)
 {
     plan_->decimation.decimateTransform(samples, plan_->decimated.data());
+    computeQuarterRate(plan_->decimated.data(), magnitudes);
+}
+
+void SpectrumTransform::computeQuarterRate(const float *quarterRate, float *magnitudes)
+{
     RealTransform &t = plan_->quarterRate;
-    applyWindow(plan_->decimated.data(), t.window.data(), t.input);
+    applyWindow(quarterRate, t.window.data(), t.input);
     fftwf_execute(t.plan);
     takeMagnitudes<kQuarterRateCells>(t.output, kQuarterRateScale, magnitudes);
 }

@@ -35,6 +35,8 @@ public:
     // values that measure the audio as compute()'s do; nothing past them is
     // touched.
     void computeQuarterRate(const int16_t *samples, float *magnitudes);
+    // The same from kQuarterRateSamples samples QuarterRate gave.
+    void computeQuarterRate(const float *quarterRate, float *magnitudes);
 
 private:
     struct Plan;
