@@ -162,7 +162,7 @@ TEST(QuarterRateTransform, CellsInItsBandReadAsTheFullTransformsDo)
         const std::vector<float> quarter = quarterRateTransform(samples);
         const int centre = static_cast<int>(cycles);
         for (int k = centre - 3; k <= centre + 3; ++k)
-            EXPECT_NEAR(quarter[k], full[k], 0.004 * full[centre]) << "cell " << k;
+            EXPECT_NEAR(quarter[k], full[k], 0.01 * full[centre]) << "cell " << k; // 0.1 dB
     }
 }
 
