@@ -22,8 +22,8 @@ slow='PassesThrough|^ui\.ListenWindow\.|ExitAnsweredNoLetsTheMeasurementGoOn|^li
 cmake -S . -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_SANITIZE=thread \
   -DSELVANE_BUILD_TESTS=ON -DSELVANE_BUILD_BENCHMARKS=OFF \
   -DSELVANE_WERROR="${SELVANE_WERROR:-OFF}" >/dev/null
-cmake --build "$tsan_build" -j"$jobs" --target engine_unit_tests engine_server_tests audio_tests \
-  listen_tests analysis_tests ui_tests >/dev/null
+cmake --build "$tsan_build" -j"$jobs" --target pulse_tests engine_unit_tests engine_server_tests \
+  audio_tests listen_tests analysis_tests ui_tests >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 # exitcode: a report fails the test even when the test itself passed.
