@@ -11,7 +11,7 @@ cd "$(dirname "$0")/../.."
 build=${1:?usage: tsan.sh <build-dir>}
 tsan_build="$build-tsan"
 jobs=${TSAN_JOBS:-$(nproc)}
-tests='^(engine|audio|listen|ui)\.|^analysis\.(BackgroundAnalysis|OrderedBatch)\.'
+tests='^(pulse|engine|audio|listen|ui)\.|^analysis\.(BackgroundAnalysis|OrderedBatch)\.'
 # Left out: tests that pass only while the code keeps up with real-time
 # audio or a timer, which code slowed several times by the sanitizer cannot
 # (their threads still run under it in the other tests), and the endings of
