@@ -2,7 +2,7 @@
 
 #include <pulse/rtclock.h>
 
-#include <utility>
+#include <algorithm>
 
 namespace selvane::listen {
 namespace {
@@ -82,8 +82,30 @@ ServerConnection::Lock::Lock(ServerConnection &connection) : loop_(connection.lo
 
 ServerConnection::Lock::~Lock() { pa_threaded_mainloop_unlock(loop_); }
 
+void ServerConnection::beginStop()
+{
+    if (stopping_)
+        return;
+    stopping_ = true;
+    giveUp_ = nullptr;
+    lastAnswer_ = Clock::now();
+    stopEnd_ = lastAnswer_ + std::chrono::milliseconds(kTimeoutMs);
+}
+
+int ServerConnection::stopLimit(int limitMs) const
+{
+    if (outOfPatience_)
+        return 0;
+    const auto now = Clock::now();
+    const auto left = std::min(stopEnd_, lastAnswer_ + std::chrono::milliseconds(kHungMs)) - now;
+    return std::clamp(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()),
+                      0, limitMs);
+}
+
 bool ServerConnection::waitFor(const std::function<bool()> &done, int limitMs)
 {
+    if (stopping_)
+        limitMs = stopLimit(limitMs);
     Timer timer{loop_};
     pa_time_event *event = pa_context_rttime_new(
         context_, pa_rtclock_now() + static_cast<pa_usec_t>(limitMs) * PA_USEC_PER_MSEC, onTimer,
@@ -103,6 +125,10 @@ bool ServerConnection::waitFor(const std::function<bool()> &done, int limitMs)
     for (pa_time_event *each : {event, pulseEvent})
         if (each)
             pa_threaded_mainloop_get_api(loop_)->time_free(each);
+    if (stopping_ && finished)
+        lastAnswer_ = Clock::now();
+    else if (stopping_ && timer.expired)
+        outOfPatience_ = true;
     return finished;
 }
 
@@ -116,16 +142,6 @@ bool ServerConnection::complete(pa_operation *operation)
         pa_operation_cancel(operation);
     pa_operation_unref(operation);
     return done;
-}
-
-// Short of itself, and the last chance for what a stop sends: it does not
-// give up.
-void ServerConnection::settle(int limitMs)
-{
-    const std::atomic<bool> *giveUp = std::exchange(giveUp_, nullptr);
-    if (alive())
-        waitFor([this] { return pa_context_is_pending(context_) == 0; }, limitMs);
-    giveUp_ = giveUp;
 }
 
 void ServerConnection::wake() { pa_threaded_mainloop_signal(loop_, 0); }

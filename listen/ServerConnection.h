@@ -5,6 +5,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,8 @@ class ServerConnection {
 public:
     static constexpr int kTimeoutMs = 3000;
     static constexpr int kGiveUpCheckMs = 50;
+    // A stop takes a server that has answered nothing for this long as hung.
+    static constexpr int kHungMs = 250;
 
     ServerConnection();
     ~ServerConnection();
@@ -53,12 +56,15 @@ public:
     // false when it could not be started or did not finish.
     bool complete(pa_operation *operation);
 
-    // Caller holds a Lock: gives the requests sent without waiting (see
-    // ServerQueries) up to `limitMs` to be answered. Whatever is unanswered
-    // then has still reached the server's socket, which a hung server reads
-    // once it goes on, so a stop never waits for a server that does not
-    // answer.
-    void settle(int limitMs);
+    // From now on the waits are a stop's: they wait as long as the server
+    // goes on answering, up to kTimeoutMs in all, but once it has answered
+    // nothing for kHungMs it is taken as hung and no wait waits any more.
+    // A request still goes out then: even a wait with no time left lets the
+    // main loop write it to the server's socket, which a hung server reads
+    // once it goes on. The giveUpWhen() flag no longer counts.
+    void beginStop();
+    // During a stop: its waits may still wait.
+    bool patient() const { return stopping_ && !outOfPatience_; }
 
     // Any thread holding a Lock, or the sound server thread.
     void wake();
@@ -70,11 +76,19 @@ public:
 
 private:
     static void onContextState(pa_context *context, void *self); // sound server thread
+    // `limitMs` cut to what a stop has left.
+    int stopLimit(int limitMs) const;
 
     pa_threaded_mainloop *loop_;
     pa_context *context_ = nullptr;
     bool loopRunning_ = false;
     const std::atomic<bool> *giveUp_ = nullptr;
+
+    using Clock = std::chrono::steady_clock;
+    bool stopping_ = false;
+    bool outOfPatience_ = false;
+    Clock::time_point stopEnd_;
+    Clock::time_point lastAnswer_; // of a stop's wait
 };
 
 } // namespace selvane::listen
