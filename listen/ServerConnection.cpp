@@ -69,7 +69,8 @@ ListenOutcome ServerConnection::connect(const char *clientName)
         return ListenFailure{ListenFailureReason::ServerFailed, "out of memory"};
     pa_context_set_state_callback(context_, onContextState, this);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-        !waitFor([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }))
+        !waitFor([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; },
+                 kConnectTimeoutMs))
         return ListenFailure{ListenFailureReason::NoServer,
                              "no sound server answers (is PulseAudio or PipeWire running?)"};
     return std::nullopt;

@@ -21,6 +21,10 @@ namespace selvane::listen {
 class ServerConnection {
 public:
     static constexpr int kTimeoutMs = 3000;
+    // A connection is given longer: on a busy machine a server that has
+    // just started can take seconds to let a client in, and a stop while
+    // it waits gives up at once anyway (giveUpWhen).
+    static constexpr int kConnectTimeoutMs = 10000;
     static constexpr int kGiveUpCheckMs = 50;
     // A stop takes a server that has answered nothing for this long as hung.
     static constexpr int kHungMs = 250;
