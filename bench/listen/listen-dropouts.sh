@@ -4,8 +4,8 @@
 # PipeWire (pipewire-pulse, started by the stack script): the count and the
 # causes its own status line gives (read off a terminal, where it shows).
 # Needs: pulseaudio, pulseaudio-utils, ffmpeg, util-linux's script; for
-# PipeWire the stack script (PIPEWIRE_STACK, default
-# ../shared/tools/pipewire-stack.sh) and what it needs.
+# PipeWire what scripts/pipewire-stack.sh needs (PIPEWIRE_STACK names
+# another stack script).
 # Usage: bench/listen/listen-dropouts.sh [selvane-listen] [seconds] [servers]
 #   servers: "pulseaudio pipewire" (the default), or one of them.
 set -euo pipefail
@@ -13,8 +13,7 @@ cd "$(dirname "$0")/../.."
 program=$(realpath "${1:-build/bin/selvane-listen}")
 seconds=${2:-600}
 servers=${3:-pulseaudio pipewire}
-stack=${PIPEWIRE_STACK:-$PWD/../shared/tools/pipewire-stack.sh}
-[[ -x $stack ]] || stack=/work/shared/tools/pipewire-stack.sh
+stack=${PIPEWIRE_STACK:-$PWD/scripts/pipewire-stack.sh}
 music_dir=/usr/share/games/wesnoth/1.16/data/core/music
 work=$(mktemp -d)
 chmod 700 "$work"
