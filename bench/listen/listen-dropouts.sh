@@ -29,7 +29,7 @@ trap cleanup EXIT
 
 # The music: the pieces one after the other, as long as asked.
 ls "$music_dir"/*.ogg | grep -v silence | sed "s/'/'\\\\''/g; s/^/file '/; s/$/'/" >"$work/pieces.txt"
-ffmpeg -nostdin -v error -f concat -safe 0 -stream_loop -1 -i "$work/pieces.txt" -t "$seconds" \
+ffmpeg -nostdin -v fatal -f concat -safe 0 -stream_loop -1 -i "$work/pieces.txt" -t "$seconds" \
   -ac 2 -ar 44100 "$work/music.wav"
 
 until_true() { for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
@@ -76,7 +76,7 @@ run() {
   printf '%-10s %s s of music, load %s busy loops on %s cores\n  last status: %s\n' \
     "$1" "$seconds" "$((2 * $(nproc)))" "$(nproc)" "$final"
   [[ -n $causes ]] && printf '  causes of the dropouts (as the count rose):\n%s\n' "$causes"
-  grep -c '^warning' "$work/$1.status" | sed 's/^/  status lines with a silent-output warning: /'
+  printf '  status lines with a silent-output warning: %s\n' "$(grep -c '^warning' "$work/$1.status" || true)"
   "stop_$1"
 }
 
