@@ -33,13 +33,21 @@ std::optional<double> latencyOf(pa_stream *stream)
     return negative ? 0.0 : static_cast<double>(usec) / PA_USEC_PER_SEC;
 }
 
+// Whether the server tells the stream as playing: not while its output is
+// suspended, say, when what is written only piles up.
+bool playing(pa_stream *stream)
+{
+    const pa_timing_info *timing = pa_stream_get_timing_info(stream);
+    return timing && timing->playing;
+}
+
 // The playback level: its latency, while the server tells it as playing.
 // After a dry run, until the next timing update, the latency the client
 // interpolates stands still and would read as a backlog.
 std::optional<double> levelOf(pa_stream *stream)
 {
     const pa_timing_info *timing = pa_stream_get_timing_info(stream);
-    if (!timing || !timing->playing || timing->read_index_corrupt || timing->write_index_corrupt)
+    if (!playing(stream) || timing->read_index_corrupt || timing->write_index_corrupt)
         return std::nullopt;
     return latencyOf(stream);
 }
@@ -258,7 +266,8 @@ void AudioPath::write()
             pa_stream_write(playback_, kept,
                             static_cast<size_t>(keptFrames) * channels * sizeof(float), nullptr, 0,
                             PA_SEEK_RELATIVE);
-            outputSilence_.sent(kept, static_cast<size_t>(keptFrames), channels);
+            if (playing(playback_)) // else it is not heard
+                outputSilence_.sent(kept, static_cast<size_t>(keptFrames), channels);
         }
     }
     output_.clear();

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace selvane::listen {
 namespace {
@@ -51,23 +49,6 @@ int moveStreamsBack(ServerConnection &connection, const SinkSnapshot &stale,
     return moved;
 }
 
-// The server unloads a module some time after it has said it will: until
-// the sink is gone a new one of that name would get another name.
-bool goneInTime(ServerConnection &connection)
-{
-    const auto end = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(ServerConnection::kTimeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        const auto sinks = listSinks(connection);
-        if (!sinks)
-            return false;
-        if (!listed(*sinks, kVirtualSinkName))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 } // namespace
 
 std::variant<std::string, ListenFailure> putBackLeftBehind(ServerConnection &connection)
@@ -88,7 +69,7 @@ std::variant<std::string, ListenFailure> putBackLeftBehind(ServerConnection &con
     // This process's own, of a session that has just stopped: on its way
     // out, and put back as that session stopped.
     const bool ours = owner == std::to_string(getpid());
-    if (ours && goneInTime(connection))
+    if (ours && virtualOutputGone(connection))
         return std::string();
     if (!ours && ownerRuns(owner))
         return ListenFailure{ListenFailureReason::AlreadyListening,
@@ -102,7 +83,7 @@ std::variant<std::string, ListenFailure> putBackLeftBehind(ServerConnection &con
     const bool defaultBack = defaultSinkName(connection) == kVirtualSinkName && !previous.empty() &&
                              previous != kVirtualSinkName && listed(*sinks, previous) &&
                              setDefaultSink(connection, previous);
-    if (!unloadModule(connection, stale->ownerModule) || !goneInTime(connection))
+    if (!unloadModule(connection, stale->ownerModule) || !virtualOutputGone(connection))
         return serverFailed(connection,
                             std::string("cannot remove the output ") + kVirtualSinkName +
                                 " an earlier run left behind");

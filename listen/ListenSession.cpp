@@ -11,10 +11,6 @@
 namespace selvane::listen {
 namespace {
 
-// The time a stop gives the server to answer its last requests: a stop ends
-// within half a second even when the server hangs.
-constexpr int kStopSettleMs = 250;
-
 const SinkSnapshot *findSink(const std::vector<SinkSnapshot> &sinks, const std::string &name)
 {
     for (const SinkSnapshot &sink : sinks)
@@ -188,19 +184,17 @@ void ListenSession::stop()
 {
     if (!parts_)
         return;
-    // Streams back first, while their sinks are all there; then the audio
-    // stops, and the virtual output goes (the server moves whatever still
-    // plays into it to the default output). The requests go out without
-    // waiting; the server gets a moment to answer before the connection
-    // closes.
+    // Streams back first, while their sinks are all there, and seen back;
+    // then the audio stops, and the virtual output goes (the server moves
+    // whatever still plays into it to the default output). Each is waited
+    // for while the server answers; a hung server carries out what was
+    // asked once it goes on, and the stop ends soon after
+    // ServerConnection::kHungMs.
+    parts_->connection.beginStop();
     parts_->moves.reset();
     parts_->audio.reset();
     parts_->tracker.reset();
     parts_->virtualOutput.reset();
-    {
-        ServerConnection::Lock lock(parts_->connection);
-        parts_->connection.settle(kStopSettleMs);
-    }
     parts_.reset();
 }
 

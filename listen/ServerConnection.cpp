@@ -1,7 +1,7 @@
 #include "ServerConnection.h"
 
+#include <algorithm>
 #include <chrono>
-#include <utility>
 
 namespace selvane::listen {
 
@@ -31,15 +31,44 @@ ListenOutcome ServerConnection::connect(const char *clientName)
         return ListenFailure{ListenFailureReason::ServerFailed, "out of memory"};
     std::string failure;
     if (!pulse::startConnecting(context_, failure) ||
-        !waitFor([this] { return pulse::ready(context_); }))
+        !waitFor([this] { return pulse::ready(context_); }, kConnectTimeoutMs))
         return ListenFailure{ListenFailureReason::NoServer,
                              "no sound server answers (is PulseAudio or PipeWire running?)"};
     return std::nullopt;
 }
 
+void ServerConnection::beginStop()
+{
+    if (stopping_)
+        return;
+    stopping_ = true;
+    giveUp_ = nullptr;
+    lastAnswer_ = Clock::now();
+    stopEnd_ = lastAnswer_ + std::chrono::milliseconds(kTimeoutMs);
+}
+
+int ServerConnection::stopLimit(int limitMs) const
+{
+    if (outOfPatience_)
+        return 0;
+    const auto left =
+        std::min(stopEnd_, lastAnswer_ + std::chrono::milliseconds(kHungMs)) - Clock::now();
+    return std::clamp(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()),
+                      0, limitMs);
+}
+
 bool ServerConnection::waitFor(const std::function<bool()> &done, int limitMs)
 {
-    return pulse::waitUntil(loop_, context_, done, std::chrono::milliseconds(limitMs), giveUp_);
+    if (stopping_)
+        limitMs = stopLimit(limitMs);
+    const bool finished =
+        pulse::waitUntil(loop_, context_, done, std::chrono::milliseconds(limitMs), giveUp_);
+    // A stop's wait that ends unanswered ends the stop's patience.
+    if (stopping_ && finished)
+        lastAnswer_ = Clock::now();
+    else if (stopping_)
+        outOfPatience_ = true;
+    return finished;
 }
 
 bool ServerConnection::complete(pa_operation *operation)
@@ -52,16 +81,6 @@ bool ServerConnection::complete(pa_operation *operation)
         pa_operation_cancel(operation);
     pa_operation_unref(operation);
     return done;
-}
-
-// Short of itself, and the last chance for what a stop sends: it does not
-// give up.
-void ServerConnection::settle(int limitMs)
-{
-    const std::atomic<bool> *giveUp = std::exchange(giveUp_, nullptr);
-    if (alive())
-        waitFor([this] { return pa_context_is_pending(context_) == 0; }, limitMs);
-    giveUp_ = giveUp;
 }
 
 void ServerConnection::wake() { loop_.signal(); }

@@ -7,6 +7,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,12 @@ namespace selvane::listen {
 class ServerConnection {
 public:
     static constexpr int kTimeoutMs = 3000;
+    // A connection is given longer: on a busy machine a server that has
+    // just started can take seconds to let a client in, and a stop while
+    // it waits gives up at once anyway (giveUpWhen).
+    static constexpr int kConnectTimeoutMs = 10000;
+    // A stop takes a server that has answered nothing for this long as hung.
+    static constexpr int kHungMs = 250;
 
     ServerConnection();
     ~ServerConnection();
@@ -48,12 +55,15 @@ public:
     // false when it could not be started or did not finish.
     bool complete(pa_operation *operation);
 
-    // Caller holds a Lock: gives the requests sent without waiting (see
-    // ServerQueries) up to `limitMs` to be answered. Whatever is unanswered
-    // then has still reached the server's socket, which a hung server reads
-    // once it goes on, so a stop never waits for a server that does not
-    // answer.
-    void settle(int limitMs);
+    // From now on the waits are a stop's: they wait as long as the server
+    // goes on answering, up to kTimeoutMs in all, but once it has answered
+    // nothing for kHungMs it is taken as hung and no wait waits any more.
+    // A request still goes out then: even a wait with no time left lets the
+    // main loop write it to the server's socket, which a hung server reads
+    // once it goes on. The giveUpWhen() flag no longer counts.
+    void beginStop();
+    // During a stop: its waits may still wait.
+    bool patient() const { return stopping_ && !outOfPatience_; }
 
     // Any thread holding a Lock, or the sound server thread.
     void wake();
@@ -65,10 +75,18 @@ public:
 
 private:
     static void onContextState(pa_context *context, void *self); // sound server thread
+    // `limitMs` cut to what a stop has left.
+    int stopLimit(int limitMs) const;
 
     pulse::MainLoop loop_;
     pa_context *context_ = nullptr;
     const std::atomic<bool> *giveUp_ = nullptr;
+
+    using Clock = std::chrono::steady_clock;
+    bool stopping_ = false;
+    bool outOfPatience_ = false;
+    Clock::time_point stopEnd_;
+    Clock::time_point lastAnswer_; // of a stop's wait
 };
 
 } // namespace selvane::listen

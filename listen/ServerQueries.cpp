@@ -24,21 +24,6 @@ template <typename Start> bool succeeds(ServerConnection &connection, Start star
     return connection.complete(start(connection.context(), &answer)) && answer.success;
 }
 
-void onAnswered(pa_context *, int, void *userdata)
-{
-    static_cast<ServerConnection *>(userdata)->wake();
-}
-
-// The request goes out; its answer only wakes whoever settles the connection.
-template <typename Start> void send(ServerConnection &connection, Start start)
-{
-    ServerConnection::Lock lock(connection);
-    if (!connection.alive())
-        return;
-    if (pa_operation *operation = start(connection.context(), &connection))
-        pa_operation_unref(operation);
-}
-
 template <typename Item> struct Listing {
     ServerConnection *connection;
     std::vector<Item> items;
@@ -143,27 +128,6 @@ bool moveSinkInput(ServerConnection &connection, uint32_t input, const std::stri
 {
     return succeeds(connection, [&](pa_context *context, Answer *answer) {
         return pa_context_move_sink_input_by_name(context, input, sink.c_str(), onSuccess, answer);
-    });
-}
-
-void sendMoveSinkInput(ServerConnection &connection, uint32_t input, const std::string &sink)
-{
-    send(connection, [&](pa_context *context, ServerConnection *waker) {
-        return pa_context_move_sink_input_by_name(context, input, sink.c_str(), onAnswered, waker);
-    });
-}
-
-void sendDefaultSink(ServerConnection &connection, const std::string &sink)
-{
-    send(connection, [&](pa_context *context, ServerConnection *waker) {
-        return pa_context_set_default_sink(context, sink.c_str(), onAnswered, waker);
-    });
-}
-
-void sendUnloadModule(ServerConnection &connection, uint32_t module)
-{
-    send(connection, [&](pa_context *context, ServerConnection *waker) {
-        return pa_context_unload_module(context, module, onAnswered, waker);
     });
 }
 

@@ -12,8 +12,9 @@
 
 namespace selvane::listen {
 
-// The requests selvane-listen makes of the sound server, each waited for.
-// Program thread; the caller does not hold the connection's Lock.
+// The requests selvane-listen makes of the sound server, each waited for
+// (during a stop, as ServerConnection::beginStop says). Program thread;
+// the caller does not hold the connection's Lock.
 
 constexpr const char *kMarkPrefix = "selvane.";
 
@@ -46,11 +47,5 @@ bool setDefaultSink(ServerConnection &connection, const std::string &sink);
 uint32_t loadModule(ServerConnection &connection, const std::string &name,
                     const std::string &arguments);
 bool unloadModule(ServerConnection &connection, uint32_t module);
-
-// The same requests sent without waiting for their answers, for putting
-// things back at a stop: ServerConnection::settle gives them their time.
-void sendMoveSinkInput(ServerConnection &connection, uint32_t input, const std::string &sink);
-void sendDefaultSink(ServerConnection &connection, const std::string &sink);
-void sendUnloadModule(ServerConnection &connection, uint32_t module);
 
 } // namespace selvane::listen

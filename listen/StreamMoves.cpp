@@ -2,8 +2,10 @@
 
 #include "ServerQueries.h"
 
+#include <chrono>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace selvane::listen {
 
@@ -54,21 +56,57 @@ ListenOutcome StreamMoves::moveTo(const std::string &sink)
     if (!setDefaultSink(connection_, sink))
         return ListenFailure{ListenFailureReason::ServerFailed,
                              "cannot make " + sink + " the default output"};
-    defaultChanged_ = true;
+    defaultChanged_ = !plan_.previousDefault.empty();
     for (const MovedStream &stream : plan_.streams)
         if (stream.sink != sink && moveSinkInput(connection_, stream.input, sink))
             moved_.push_back(stream);
     return std::nullopt;
 }
 
+// Put back, then looked at: the server may refuse a move for a moment, or
+// carry it out after it has answered (PipeWire does). What is not back yet
+// is asked for again while the stop waits; a stream that has gone, or whose
+// output has, is left as it is.
 void StreamMoves::restore()
 {
-    for (const MovedStream &stream : moved_)
-        sendMoveSinkInput(connection_, stream.input, stream.sink);
+    const auto pause = std::chrono::milliseconds(10);
+    for (bool first = true; !moved_.empty() || defaultChanged_; first = false) {
+        if (!first && !connection_.patient())
+            break;
+        if (!first)
+            std::this_thread::sleep_for(pause);
+        for (const MovedStream &stream : moved_)
+            moveSinkInput(connection_, stream.input, stream.sink);
+        if (defaultChanged_)
+            setDefaultSink(connection_, plan_.previousDefault);
+        if (!forgetWhatIsBack())
+            break;
+    }
     moved_.clear();
-    if (defaultChanged_ && !plan_.previousDefault.empty())
-        sendDefaultSink(connection_, plan_.previousDefault);
     defaultChanged_ = false;
+}
+
+bool StreamMoves::forgetWhatIsBack()
+{
+    const auto sinks = listSinks(connection_);
+    const auto inputs = listSinkInputs(connection_);
+    if (!sinks || !inputs)
+        return false;
+    std::map<std::string, uint32_t> sinkIndex;
+    for (const SinkSnapshot &each : *sinks)
+        sinkIndex[each.name] = each.index;
+    std::map<uint32_t, uint32_t> playsOn;
+    for (const SinkInputSnapshot &input : *inputs)
+        playsOn[input.index] = input.sink;
+    std::erase_if(moved_, [&](const MovedStream &stream) {
+        const auto sink = sinkIndex.find(stream.sink);
+        const auto input = playsOn.find(stream.input);
+        return sink == sinkIndex.end() || input == playsOn.end() || input->second == sink->second;
+    });
+    if (defaultChanged_ && (!sinkIndex.contains(plan_.previousDefault) ||
+                            defaultSinkName(connection_) == plan_.previousDefault))
+        defaultChanged_ = false;
+    return true;
 }
 
 } // namespace selvane::listen

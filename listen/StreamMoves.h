@@ -46,10 +46,15 @@ public:
     // that cannot move (it asked not to) keeps playing where it is.
     [[nodiscard]] ListenOutcome moveTo(const std::string &sink);
     // The moved streams go back to their sinks, and the default back to
-    // what it was; sent without waiting for the answers.
+    // what it was, until the server shows them so; during a stop, as long
+    // as the stop waits (ServerConnection::beginStop), else one round.
     void restore();
 
 private:
+    // Drops from what is to be put back what is back by now, or cannot be
+    // (gone); false when the server does not say.
+    bool forgetWhatIsBack();
+
     ServerConnection &connection_;
     MovePlan plan_;
     std::vector<MovedStream> moved_;

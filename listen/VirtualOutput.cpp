@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace selvane::listen {
 
@@ -67,9 +69,27 @@ ListenOutcome VirtualOutput::create(const SinkSnapshot &like, const MovePlan *mo
 
 void VirtualOutput::remove()
 {
-    if (module_ != PA_INVALID_INDEX)
-        sendUnloadModule(connection_, module_);
+    if (module_ != PA_INVALID_INDEX && unloadModule(connection_, module_) && connection_.patient())
+        virtualOutputGone(connection_);
     module_ = PA_INVALID_INDEX;
+}
+
+// The server unloads a module some time after it has said it will: until
+// the sink is gone a new one of that name would get another name.
+bool virtualOutputGone(ServerConnection &connection)
+{
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(ServerConnection::kTimeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        const auto sinks = listSinks(connection);
+        if (!sinks)
+            return false;
+        if (std::none_of(sinks->begin(), sinks->end(),
+                         [](const SinkSnapshot &sink) { return sink.name == kVirtualSinkName; }))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 } // namespace selvane::listen

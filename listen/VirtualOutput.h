@@ -31,8 +31,9 @@ public:
     // Makes the sink with the sample format and channels of `like`, noting
     // `moves` (when given) on it.
     [[nodiscard]] ListenOutcome create(const SinkSnapshot &like, const MovePlan *moves);
-    // Sent without waiting for the answer; the server moves what still
-    // plays into it to the default output.
+    // The server moves what still plays into it to the default output.
+    // During a stop, waited for until it is gone, as long as the stop waits
+    // (ServerConnection::beginStop).
     void remove();
 
     std::string monitorName() const { return std::string(kVirtualSinkName) + ".monitor"; }
@@ -41,6 +42,10 @@ private:
     ServerConnection &connection_;
     uint32_t module_ = PA_INVALID_INDEX;
 };
+
+// Waits until the server lists no sink kVirtualSinkName; false when it
+// still does after ServerConnection::kTimeoutMs, or the server fails.
+bool virtualOutputGone(ServerConnection &connection);
 
 // Whether the process `owner` (a pid as text) still runs one of Selvane's
 // programs.

@@ -55,7 +55,8 @@ two_play() {
 }
 until_true two_play || fail "the players do not play"
 began=$(streams)
-# Moves back are carried out after their answer: wait for them.
+# PipeWire carries out a move after its answer; a clean stop has waited
+# until it shows.
 streams_as_began() { [[ $(streams) == "$began" ]]; }
 
 # run_case HOW: a first run with --move ends badly, HOW being signals
@@ -84,15 +85,17 @@ run_case() {
   # it reads them, so the next start puts back what they would have.
   if [[ $how != KILL && $how != hung ]]; then
     ((status == 0)) || fail "$how: the first run ended with status $status"
-    until_true virtual_gone || fail "$how: the first run left selvane_432"
+    virtual_gone || fail "$how: the first run left selvane_432"
+    is_default speakers || fail "$how: the first run left the default on $(pactl get-default-sink)"
+    streams_as_began || fail "$how: the first run left the streams on $(streams), not $began"
   fi
   "$listen" --move >"$PW_BASE/next.log" 2>&1 & local next=$!
   until_true owned_by "$next" || fail "$how: the next run did not start: $(cat "$PW_BASE/next.log")"
   kill -TERM "$next"
   wait "$next" || fail "$how: the next run did not end cleanly"
-  until_true virtual_gone || fail "$how: selvane_432 is left"
+  virtual_gone || fail "$how: selvane_432 is left"
   is_default speakers || fail "$how: the default is $(pactl get-default-sink)"
-  until_true streams_as_began || fail "$how: the streams are on $(streams), not $began"
+  streams_as_began || fail "$how: the streams are on $(streams), not $began"
 }
 
 for how in KILL "INT INT" "HUP HUP" hung; do

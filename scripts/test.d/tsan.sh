@@ -14,10 +14,8 @@ jobs=${TSAN_JOBS:-$(nproc)}
 tests='^(pulse|engine|audio|listen|ui)\.|^analysis\.(BackgroundAnalysis|OrderedBatch)\.'
 # Left out: tests that pass only while the code keeps up with real-time
 # audio or a timer, which code slowed several times by the sanitizer cannot
-# (their threads still run under it in the other tests), and the endings of
-# selvane-listen, whose stop gives the server a fixed 250 ms to carry out the
-# moves back before it lets go.
-slow='PassesThrough|^ui\.ListenWindow\.|ExitAnsweredNoLetsTheMeasurementGoOn|^listen\.Endings/'
+# (their threads still run under it in the other tests).
+slow='PassesThrough|^ui\.ListenWindow\.|ExitAnsweredNoLetsTheMeasurementGoOn'
 
 cmake -S . -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_SANITIZE=thread \
   -DSELVANE_BUILD_TESTS=ON -DSELVANE_BUILD_BENCHMARKS=OFF \

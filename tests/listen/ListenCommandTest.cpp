@@ -5,24 +5,31 @@
 #include "ListenServer.h"
 
 #include "ChildProcess.h"
+#include "ListenSession.h"
 #include "VirtualOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 using namespace selvane;
 using namespace selvane::listentest;
+extern char **environ;
+
 using selvane::testing::spawnProcess;
 using selvane::testing::waitForExit;
 
@@ -233,10 +240,11 @@ TEST_P(LeftBehind, TheDefaultAndEveryStreamEndWhereTheyBegan)
     else
         waitForExit(first.pid, kLimit);
 
+    // Started all through (a stop while it starts gives the start up, and
+    // with it the note).
     ListenRun next(server.runtimeDir(), c.nextArguments);
     ASSERT_TRUE(eventually([&] {
-        return server.sinkProperty(listen::kVirtualSinkName, listen::kOwnerProperty) ==
-               std::to_string(next.pid);
+        return next.output().find("selvane-listen: playing") != std::string::npos;
     })) << next.output();
     ::kill(next.pid, SIGTERM);
     EXPECT_EQ(next.status(), 0) << next.output();
@@ -318,6 +326,110 @@ TEST(Command, AStopDuringTheStartDoesNotWaitForAHungServer)
     EXPECT_EQ(run.status(), 0) << run.output();
     EXPECT_EQ(run.output(), "");
     server.resume();
+}
+
+std::vector<int16_t> sine(double frequency)
+{
+    std::vector<int16_t> samples(44100);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(
+            std::lround(12000.0 * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / 44100.0)));
+    return samples;
+}
+
+// A run whose errors go to a terminal, as a user's do: its status line
+// shows there.
+struct TerminalRun {
+    int terminal = -1;
+    pid_t pid = -1;
+    std::string seen; // all it wrote
+
+    explicit TerminalRun(const std::vector<std::string> &arguments)
+    {
+        std::vector<std::string> words{SELVANE_LISTEN};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> environment{"TERM=xterm"};
+        for (char **each = environ; *each; ++each)
+            if (std::string_view(*each).rfind("TERM=", 0) != 0)
+                environment.emplace_back(*each);
+        const auto pointers = [](std::vector<std::string> &texts) {
+            std::vector<char *> list;
+            for (std::string &text : texts)
+                list.push_back(text.data());
+            list.push_back(nullptr);
+            return list;
+        };
+        std::vector<char *> argv = pointers(words), envp = pointers(environment);
+        winsize size{};
+        size.ws_col = 200; // the whole status fits
+        size.ws_row = 24;
+        int other = -1;
+        if (::openpty(&terminal, &other, nullptr, nullptr, &size) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::setsid();
+            ::dup2(other, STDOUT_FILENO);
+            ::dup2(other, STDERR_FILENO);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(other);
+    }
+    ~TerminalRun()
+    {
+        if (pid > 0 && !waitForExit(pid, std::chrono::milliseconds(0))) {
+            ::kill(pid, SIGKILL);
+            waitForExit(pid, kLimit);
+        }
+        if (terminal >= 0)
+            ::close(terminal);
+    }
+    // Reads what it writes until `text` shows after `from` (bounded).
+    bool shows(const std::string &text, size_t from = 0)
+    {
+        const auto end = std::chrono::steady_clock::now() + 3 * kLimit;
+        while (seen.find(text, from) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            pollfd ready{terminal, POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+            if (got <= 0)
+                return false; // it ended
+            seen.append(buffer, static_cast<size_t>(got));
+        }
+        return true;
+    }
+};
+
+// The real output stops taking sound (the server suspends it) while a
+// player goes on: the status line says so, and stops saying so once the
+// output plays again.
+TEST(Command, TheStatusLineWarnsWhileNoSoundComesOut)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    TerminalRun run({});
+    ASSERT_GT(run.pid, 0);
+    ASSERT_TRUE(run.shows("assumed, measuring -> 432 Hz")) << run.seen; // nothing plays yet
+    StreamPlayer player(listen::kVirtualSinkName, sine(440.0));
+    ASSERT_TRUE(run.shows(" measured -> 432 Hz")) << run.seen; // sound comes through
+    const std::string warning = std::string("warning: ") + listen::kSilentOutputWarning + "; A4 ";
+
+    ASSERT_TRUE(server.pactl({"suspend-sink", "out", "1"})) << server.error();
+    const size_t suspended = run.seen.size();
+    ASSERT_TRUE(run.shows(warning, suspended)) << run.seen.substr(suspended);
+    ASSERT_TRUE(server.pactl({"suspend-sink", "out", "0"})) << server.error();
+    const size_t resumed = run.seen.size();
+    // The next line without it.
+    ASSERT_TRUE(run.shows("\rA4 ", resumed)) << run.seen.substr(resumed);
+    ::kill(run.pid, SIGTERM);
+    const auto ended = waitForExit(run.pid, kLimit);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0);
 }
 
 TEST(Command, ARunningOneIsNotDisturbedByASecond)

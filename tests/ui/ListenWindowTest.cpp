@@ -149,6 +149,39 @@ TEST(ListenWindow, TheIndicatorFollowsTheTuningAndWarnsOfDropouts)
               plain.color(QPalette::WindowText));
 }
 
+// The real output stops taking sound (the server suspends it) while a
+// player goes on into the virtual one: nothing comes out, and the
+// indicator warns of it until the output plays again.
+TEST(ListenWindow, TheIndicatorWarnsWhileNoSoundComesOut)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    LiveWindow live;
+    ASSERT_TRUE(live.start());
+    ListenToggle &toggle = live.window.listenItem()->toggle();
+    live.window.listenItem()->action()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
+    listentest::StreamPlayer player(listen::kVirtualSinkName, sine440());
+    auto *indicator = control<QLabel>(live.window, "labelListen");
+    const QPalette plain = indicator->palette();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.status().measured; }, 30000))
+        << indicator->text().toStdString();
+    const QString warning = QString::fromUtf8(listen::kSilentOutputWarning);
+    ASSERT_FALSE(indicator->text().contains(warning));
+
+    ASSERT_TRUE(server.pactl({"suspend-sink", "out", "1"})) << server.error();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->text().contains(warning); }, 30000))
+        << indicator->text().toStdString();
+    EXPECT_EQ(indicator->text(), QStringLiteral("Listening at 432 Hz: ") + warning);
+    EXPECT_FALSE(indicator->isHidden());
+    EXPECT_NE(indicator->palette().color(QPalette::WindowText),
+              plain.color(QPalette::WindowText));
+
+    ASSERT_TRUE(server.pactl({"suspend-sink", "out", "0"})) << server.error();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !indicator->text().contains(warning); }, 30000))
+        << indicator->text().toStdString();
+}
+
 // An output left by a listening whose process has gone (no process has
 // an id that high) is put back first, and the window says so.
 TEST(ListenWindow, WhatAnEarlierListeningLeftIsPutBack)
