@@ -32,6 +32,8 @@ test_packages=(
   # live retuning's CPU against Rubber Band's LADSPA sinks (bench/listen/listen-cpu.sh)
   rubberband-ladspa bc
   pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth file
+  # selvane-listen on PipeWire, the server most desktops run (scripts/pipewire-stack.sh)
+  pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
   # driving the real window under Xvfb by hand
   xdotool
   # recordings made outside the program for scripts/tuning-trials.sh; and

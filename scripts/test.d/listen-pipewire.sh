@@ -4,18 +4,17 @@
 # hang-ups, a stop while the server hangs), once the next run has ended by
 # SIGTERM the default output and every stream are where they began; a
 # caught signal (not a kill) leaves nothing for the next run to do.
-# Skipped when PipeWire or the stack script (PIPEWIRE_STACK, default
-# ../shared/tools/pipewire-stack.sh) is not there.
+# The stack is scripts/pipewire-stack.sh (PIPEWIRE_STACK names another);
+# skipped, saying why, where PipeWire is not installed or does not start.
 # Usage: scripts/test.d/listen-pipewire.sh <build-dir>
 set -euo pipefail
 [[ -n ${LISTEN_PW_TRACE:-} ]] && set -x
 cd "$(dirname "$0")/../.."
 build=${1:?usage: listen-pipewire.sh <build-dir>}
 listen=$(realpath "$build/bin/selvane-listen")
-stack=${PIPEWIRE_STACK:-$PWD/../shared/tools/pipewire-stack.sh}
-[[ -x $stack ]] || stack=/work/shared/tools/pipewire-stack.sh
-if ! command -v pipewire-pulse >/dev/null || [[ ! -x $stack ]]; then
-  echo "listen-pipewire: skipped (no PipeWire stack here)"
+stack=${PIPEWIRE_STACK:-$PWD/scripts/pipewire-stack.sh}
+if ! command -v pipewire-pulse wireplumber >/dev/null; then
+  echo "listen-pipewire: skipped (PipeWire is not installed)"
   exit 0
 fi
 export PW_BASE=$(mktemp -d)
@@ -26,7 +25,11 @@ cleanup() {
   rm -rf "$PW_BASE"
 }
 trap cleanup EXIT
-eval "$("$stack" start | tail -1)"
+if ! started=$("$stack" start); then
+  echo "listen-pipewire: skipped (the PipeWire stack did not start)"
+  exit 0
+fi
+eval "$(tail -1 <<<"$started")"
 
 fail() { echo "listen-pipewire: $*" >&2; exit 1; }
 until_true() { # until_true COMMAND...: waits up to 10 s
