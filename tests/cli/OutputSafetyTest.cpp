@@ -3,6 +3,7 @@
 // the same file, found in a searched folder, the list of paths itself)
 // before anything is read, and is written whole under a temporary name.
 
+#include "FileContents.h"
 #include "ProgramRun.h"
 #include "TestAudio.h"
 
@@ -19,20 +20,8 @@ namespace {
 
 namespace ta = selvane::testaudio;
 namespace fs = std::filesystem;
-
-std::string contentOf(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::set<std::string> namesIn(const fs::path &folder)
-{
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
+using selvane::testing::fileText;
+using selvane::testing::namesIn;
 
 // Runs a shell command line with the program as $0 and `arguments` as $1...
 ta::ProgramResult shell(const std::string &line, const std::vector<std::string> &arguments = {})
@@ -69,7 +58,7 @@ TEST_P(OutputOnAnInput, IsRefusedBeforeAnythingIsRead)
 {
     std::map<std::string, std::string> before;
     for (const std::string &name : namesIn(music))
-        before[name] = contentOf(music / name);
+        before[name] = fileText(music / name);
     std::vector<std::string> arguments = GetParam().arguments(music);
     arguments.insert(arguments.begin(), SELVANE_ANALYZE);
     const ta::ProgramResult run = ta::runProgram(arguments);
@@ -79,7 +68,7 @@ TEST_P(OutputOnAnInput, IsRefusedBeforeAnythingIsRead)
     EXPECT_NE(run.err.find("one of the inputs"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(GetParam().overwritten), std::string::npos) << run.err;
     for (const auto &[name, content] : before)
-        EXPECT_EQ(contentOf(music / name), content) << name;
+        EXPECT_EQ(fileText(music / name), content) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,11 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Standard output appended to an input would add text to it.
 TEST_F(OutputOnAnInput, StandardOutputOnAnInputIsRefused)
 {
-    const std::string before = contentOf(music / "01.wav");
+    const std::string before = fileText(music / "01.wav");
     const auto run = shell("\"$0\" \"$1\" >>\"$2\"", {music.string(), (music / "01.wav").string()});
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find("standard output is"), std::string::npos) << run.err;
-    EXPECT_EQ(contentOf(music / "01.wav"), before);
+    EXPECT_EQ(fileText(music / "01.wav"), before);
 }
 
 // The timeline is written under a temporary name and renamed once complete:
@@ -152,9 +141,9 @@ TEST(TimelineFile, WrittenWholeUnderATemporaryName)
                                      (folder / "out" / "timeline.csv").string(),
                                      (folder / "x.wav").string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(contentOf(folder / "elsewhere.txt"), "keep");
+    EXPECT_EQ(fileText(folder / "elsewhere.txt"), "keep");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "out" / "timeline.csv")));
-    EXPECT_EQ(contentOf(folder / "out" / "timeline.csv")
+    EXPECT_EQ(fileText(folder / "out" / "timeline.csv")
                   .rfind("path,start,end,a4_hz,cents,uncertainty_cents,reliable\n", 0),
               0u);
     EXPECT_EQ(namesIn(folder / "out"), std::set<std::string>{"timeline.csv"});

@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "EngineTestSupport.h"
 #include "PulseServer.h"
 
@@ -134,14 +130,6 @@ TEST_F(EngineDevices, ASourceWithoutPortsHasNoInputs)
     EXPECT_EQ(BASS_ErrorGetCode(), ENGINE_ERROR_PARAMETER);
     EXPECT_EQ(BASS_RecordGetInputName(-1), nullptr);
     EXPECT_NE(BASS_RecordStart(kRate, 1, 0, nullptr, nullptr), 0u);
-}
-
-// Waits (bounded) until `done` holds.
-bool eventually(const std::function<bool()> &done)
-{
-    for (int waited = 0; waited < 3000 && !done(); waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
 }
 
 // Waits (bounded) until the change count moves past `seen`.

@@ -49,17 +49,6 @@ float waitForLevel(uint32_t handle, float level, std::chrono::milliseconds limit
     return current;
 }
 
-bool eventually(const std::function<bool()> &done, std::chrono::milliseconds limit)
-{
-    const auto deadline = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 std::vector<float> sentinelSpectrum() { return std::vector<float>(kSpectrumCells, kSentinel); }
 
 int peakCell(const std::vector<float> &spectrum)

@@ -4,11 +4,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "EngineApi.h"
+#include "Eventually.h"
 #include "MeasurementFigures.h"
 
 namespace selvane::testing {
@@ -33,10 +33,8 @@ uint32_t waitForBytes(uint32_t handle, uint32_t bytes,
 float waitForLevel(uint32_t handle, float level,
                    std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-// Polls (bounded) until `done` holds; whether it came to hold. The engine
-// learns of the server's changes from its events, a moment after they happen.
-bool eventually(const std::function<bool()> &done,
-                std::chrono::milliseconds limit = std::chrono::seconds(20));
+// eventually(): the engine learns of the server's changes from its events,
+// a moment after they happen.
 
 // A spectrum array with a sentinel in every cell.
 std::vector<float> sentinelSpectrum();

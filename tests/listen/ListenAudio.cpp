@@ -180,8 +180,14 @@ double sineFrequency(std::span<const int16_t> samples, double rate)
     const std::vector<double> crossings = risingCrossings(samples);
     if (crossings.size() < 3)
         return 0.0;
+    // Started from the median distance, which a dropout's long gap does not
+    // move (the mean of all would be off by the gap's share of the span).
+    std::vector<double> distances(crossings.size() - 1);
+    for (size_t i = 1; i < crossings.size(); ++i)
+        distances[i - 1] = crossings[i] - crossings[i - 1];
+    std::nth_element(distances.begin(), distances.begin() + distances.size() / 2, distances.end());
+    double typical = distances[distances.size() / 2];
     double periods = 0.0, span = 0.0;
-    double typical = (crossings.back() - crossings.front()) / (crossings.size() - 1);
     for (int pass = 0; pass < 2; ++pass) { // the second with the first pass's period
         periods = span = 0.0;
         for (size_t i = 1; i < crossings.size(); ++i) {
@@ -220,6 +226,16 @@ TuningEstimate measureTuning(std::span<const int16_t> samples, double rate)
         estimator.addFrame(*magnitudes, rate, start / rate);
     }
     return estimator.estimate();
+}
+
+std::vector<int16_t> sine(double frequency, double seconds)
+{
+    constexpr double kRate = 44100.0;
+    std::vector<int16_t> samples(static_cast<size_t>(seconds * kRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(std::lround(
+            12000.0 * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / kRate)));
+    return samples;
 }
 
 double rms(std::span<const int16_t> samples)

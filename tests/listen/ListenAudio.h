@@ -82,6 +82,10 @@ TuningEstimate measureTuning(std::span<const int16_t> samples, double rate);
 
 double centsFrom(double reference, double frequency);
 
+// The tests' tone: a sine of `frequency` Hz at amplitude 12,000 (of
+// 32,768), `seconds` long at 44,100 Hz, starting at phase 0.
+std::vector<int16_t> sine(double frequency, double seconds);
+
 // The root mean square of the samples, 0 for none.
 double rms(std::span<const int16_t> samples);
 

@@ -5,6 +5,7 @@
 #include "ListenServer.h"
 
 #include "ChildProcess.h"
+#include "Eventually.h"
 #include "ListenSession.h"
 #include "VirtualOutput.h"
 
@@ -15,19 +16,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string_view>
 #include <thread>
 
 using namespace selvane;
 using namespace selvane::listentest;
+using selvane::testing::eventually;
 extern char **environ;
 
 using selvane::testing::spawnProcess;
@@ -36,23 +36,6 @@ using selvane::testing::waitForExit;
 namespace {
 
 constexpr auto kLimit = std::chrono::seconds(10);
-
-bool eventually(const std::function<bool()> &condition)
-{
-    const auto end = std::chrono::steady_clock::now() + kLimit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-bool hasVirtualOutput(ListenServer &server)
-{
-    const auto sinks = server.sinks();
-    return std::find(sinks.begin(), sinks.end(), listen::kVirtualSinkName) != sinks.end();
-}
 
 std::string textOf(const std::filesystem::path &file)
 {
@@ -108,7 +91,7 @@ TEST_P(CommandError, IsClearAndLeavesNothingBehind)
     EXPECT_EQ(run.status(), c.status);
     EXPECT_NE(run.output().find(c.message), std::string::npos) << run.output();
     if (c.serverRuns) {
-        EXPECT_FALSE(hasVirtualOutput(server));
+        EXPECT_FALSE(server.hasSink(listen::kVirtualSinkName));
     }
 }
 
@@ -156,7 +139,7 @@ TEST_P(Stopped, BySignalRemovesTheOutputAndPutsStreamsBack)
         << run.output();
     ::kill(run.pid, GetParam());
     EXPECT_EQ(run.status(), 0) << run.output();
-    EXPECT_FALSE(hasVirtualOutput(server));
+    EXPECT_FALSE(server.hasSink(listen::kVirtualSinkName));
     EXPECT_EQ(server.defaultSink(), "out");
 }
 
@@ -168,10 +151,11 @@ TEST(Command, AKilledProcessesOutputIsRemovedAtTheNextStart)
     ListenServer server;
     ASSERT_TRUE(server.running()) << server.error();
     ListenRun killed(server.runtimeDir(), {"-q"});
-    ASSERT_TRUE(eventually([&] { return hasVirtualOutput(server); })) << killed.output();
+    ASSERT_TRUE(eventually([&] { return server.hasSink(listen::kVirtualSinkName); }))
+        << killed.output();
     ::kill(killed.pid, SIGKILL);
     waitForExit(killed.pid, kLimit);
-    ASSERT_TRUE(hasVirtualOutput(server)); // left behind
+    ASSERT_TRUE(server.hasSink(listen::kVirtualSinkName)); // left behind
 
     ListenRun next(server.runtimeDir(), {"-q"});
     ASSERT_TRUE(eventually([&] {
@@ -181,7 +165,7 @@ TEST(Command, AKilledProcessesOutputIsRemovedAtTheNextStart)
     EXPECT_EQ(server.sinks().size(), 2u); // out and one selvane_432
     ::kill(next.pid, SIGTERM);
     EXPECT_EQ(next.status(), 0);
-    EXPECT_FALSE(hasVirtualOutput(server));
+    EXPECT_FALSE(server.hasSink(listen::kVirtualSinkName));
 }
 
 // Whether `signal` waits to be taken by process `pid` (a zombie has none).
@@ -254,7 +238,7 @@ TEST_P(LeftBehind, TheDefaultAndEveryStreamEndWhereTheyBegan)
     else
         EXPECT_EQ(next.output().find("earlier run"), std::string::npos) << next.output();
 
-    EXPECT_FALSE(hasVirtualOutput(server));
+    EXPECT_FALSE(server.hasSink(listen::kVirtualSinkName));
     EXPECT_EQ(server.defaultSink(), "out");
     EXPECT_EQ(server.streamSinks(), began);
 }
@@ -297,7 +281,7 @@ TEST(Command, AStopDoesNotWaitForAHungServer)
     server.resume();
     ASSERT_TRUE(ended) << run.output();
     EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << run.output();
-    EXPECT_TRUE(eventually([&] { return !hasVirtualOutput(server); }));
+    EXPECT_TRUE(eventually([&] { return !server.hasSink(listen::kVirtualSinkName); }));
     EXPECT_EQ(server.defaultSink(), "out");
     EXPECT_EQ(server.streamSinks(), began);
 }
@@ -437,7 +421,8 @@ TEST(Command, ARunningOneIsNotDisturbedByASecond)
     ListenServer server;
     ASSERT_TRUE(server.running()) << server.error();
     ListenRun first(server.runtimeDir(), {"-q"});
-    ASSERT_TRUE(eventually([&] { return hasVirtualOutput(server); })) << first.output();
+    ASSERT_TRUE(eventually([&] { return server.hasSink(listen::kVirtualSinkName); }))
+        << first.output();
     ListenRun second(server.runtimeDir(), {"-q"});
     EXPECT_EQ(second.status(), 1);
     EXPECT_NE(second.output().find("Selvane already listens at 432 Hz (process " +

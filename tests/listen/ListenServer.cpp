@@ -1,5 +1,6 @@
 #include "ListenServer.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -46,6 +47,12 @@ std::vector<std::string> ListenServer::sinks()
             if (row.size() > 1)
                 names.push_back(row[1]);
     return names;
+}
+
+bool ListenServer::hasSink(const std::string &name)
+{
+    const std::vector<std::string> names = sinks();
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 std::optional<std::string> ListenServer::defaultSink()

@@ -18,6 +18,8 @@ public:
                           const std::string &outputArguments = "");
 
     std::vector<std::string> sinks();
+    // Whether the server has a sink named `name` (false when pactl fails).
+    bool hasSink(const std::string &name);
     std::optional<std::string> defaultSink();
     // The property `key` of sink `sink`, if it has it.
     std::optional<std::string> sinkProperty(const std::string &sink, const std::string &key);

@@ -4,6 +4,7 @@
 #include "ListenAudio.h"
 #include "ListenServer.h"
 
+#include "Eventually.h"
 #include "ListenSession.h"
 #include "StartError.h"
 #include "VirtualOutput.h"
@@ -14,24 +15,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
-#include <thread>
 
 using namespace selvane;
 using namespace selvane::listentest;
+using selvane::testing::eventually;
 
 namespace {
-
-bool eventually(const std::function<bool()> &condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 bool has(const std::vector<std::string> &names, const std::string &name)
 {

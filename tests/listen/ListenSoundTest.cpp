@@ -23,15 +23,6 @@ namespace {
 
 constexpr double kRate = 44100.0;
 
-std::vector<int16_t> sine(double frequency, double seconds)
-{
-    std::vector<int16_t> samples(static_cast<size_t>(seconds * kRate));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(std::lround(
-            12000.0 * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / kRate)));
-    return samples;
-}
-
 struct PassCase {
     const char *name;
     bool piece;      // the synthetic piano piece, else a sine at sourceA4

@@ -8,21 +8,21 @@
 #include "ListenServer.h"
 
 #include "ChildProcess.h"
+#include "Eventually.h"
 #include "VirtualOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <functional>
 #include <thread>
 
 using namespace selvane;
 using namespace selvane::listentest;
+using selvane::testing::eventually;
 
 namespace {
 
@@ -30,26 +30,6 @@ constexpr double kRate = 44100.0;
 constexpr double kSound =
     3000.0; // RMS of 16-bit samples: the 12,000-amplitude sine, shifted, with gaps
 constexpr auto kLimit = std::chrono::seconds(20);
-
-bool eventually(const std::function<bool()> &condition)
-{
-    const auto end = std::chrono::steady_clock::now() + kLimit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-std::vector<int16_t> sine(double frequency, double seconds)
-{
-    std::vector<int16_t> samples(static_cast<size_t>(seconds * kRate));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(std::lround(
-            12000.0 * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / kRate)));
-    return samples;
-}
 
 // The last half second at the output holds sound, and was recorded after
 // `since` samples.
@@ -79,11 +59,7 @@ TEST_P(Stalls, SoundComesBackAfterEachAndStays)
     const auto log = server.runtimeDir() / "listen.log";
     const pid_t listen = selvane::testing::spawnProcess({SELVANE_LISTEN, "-q"}, {}, log);
     ASSERT_GT(listen, 0);
-    const auto sinks = [&] { return server.sinks(); };
-    ASSERT_TRUE(eventually([&] {
-        const auto names = sinks();
-        return std::find(names.begin(), names.end(), listen::kVirtualSinkName) != names.end();
-    }));
+    ASSERT_TRUE(eventually([&] { return server.hasSink(listen::kVirtualSinkName); }));
     StreamPlayer player(listen::kVirtualSinkName, sine(440.0, 1.0));
     StreamRecorder in(std::string(listen::kVirtualSinkName) + ".monitor");
     StreamRecorder out("out.monitor");

@@ -19,15 +19,6 @@ namespace {
 constexpr double kRate = 44100.0;
 constexpr int kFragment = 441; // the path's 10-ms fragments
 
-std::vector<int16_t> sine(double frequency, double seconds)
-{
-    std::vector<int16_t> samples(static_cast<size_t>(seconds * kRate));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(std::lround(
-            12000.0 * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / kRate)));
-    return samples;
-}
-
 // `input` (mono) through the stage in fragments as the path hands them,
 // gliding from `startCents` to `targetCents`.
 std::vector<int16_t> shifted(const std::vector<int16_t> &input, double startCents,

@@ -2,18 +2,20 @@
 // unreadable lines set aside with nothing lost, and where the file lives.
 #include "HistoryFile.h"
 
+#include "FileContents.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace selvane {
 namespace {
 
 namespace fs = std::filesystem;
+using selvane::testing::fileText;
 
 class HistoryFileTest : public ::testing::Test {
 protected:
@@ -42,14 +44,6 @@ protected:
         e.result.tuning.uncertaintyCents = 0.4;
         e.result.source = {44100, 2, std::optional(181.5)};
         return e;
-    }
-
-    std::string contents(const fs::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     void write(const std::string &text)
@@ -98,7 +92,7 @@ TEST_F(HistoryFileTest, EntriesComeBackAsTheyWereNewestLast)
     EXPECT_FALSE(loaded.entries[1].result.verdict432);
     EXPECT_FALSE(loaded.entries[2].result.tuning.reliable);
 
-    const std::string text = contents(path);
+    const std::string text = fileText(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
     EXPECT_NE(text.find("\"uncertainty_cents\":null"), std::string::npos) << text;
 }
@@ -116,7 +110,7 @@ TEST_F(HistoryFileTest, TheOldestGoBeyondTheLimit)
     ASSERT_EQ(loaded.entries.size(), 5u);
     EXPECT_EQ(loaded.entries.front().source, "/music/4.flac");
     EXPECT_EQ(loaded.entries.back().source, "/music/8.flac");
-    const std::string text = contents(path);
+    const std::string text = fileText(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
 }
 
@@ -144,9 +138,9 @@ TEST_P(HistoryDamage, OnlyTheUnreadableLineIsSetAside_AndTheReadableEntriesStay)
     std::string damage = c.damage;
     if (damage.back() != '\n')
         damage += '\n';
-    EXPECT_EQ(contents(*loaded.setAside), damage); // nothing of it is lost
+    EXPECT_EQ(fileText(*loaded.setAside), damage); // nothing of it is lost
     EXPECT_EQ(loaded.unreadable, 1u);
-    EXPECT_EQ(contents(path), good + last) << "what reads stays in the history";
+    EXPECT_EQ(fileText(path), good + last) << "what reads stays in the history";
     ASSERT_EQ(loaded.entries.size(), c.lastLineGood ? 2u : 1u);
     EXPECT_EQ(loaded.entries[0].source, "/music/good.flac");
 

@@ -4,6 +4,8 @@
 // refused, and only the tail of a long file is read.
 #include "HistoryFile.h"
 
+#include "FileContents.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,13 +19,15 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <set>
 #include <thread>
 
 namespace selvane {
 namespace {
 
 namespace fs = std::filesystem;
+using selvane::testing::fileText;
+using selvane::testing::namesIn;
 
 HistoryEntry entry(const std::string &source)
 {
@@ -37,14 +41,6 @@ HistoryEntry entry(const std::string &source)
     e.result.tuning.confidence = 0.8;
     e.result.source = {44100, 2, std::nullopt};
     return e;
-}
-
-std::string contents(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> sources(const HistoryLoad &load)
@@ -64,19 +60,37 @@ protected:
             folder = pattern;
         path = folder / "history.jsonl";
     }
-    ~HistorySharing() override { fs::remove_all(folder); }
-
-    std::vector<std::string> namesInFolder() const
+    ~HistorySharing() override
     {
-        std::vector<std::string> names;
-        for (const auto &e : fs::directory_iterator(path.parent_path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        if (mounted)
+            ::umount2(disk().c_str(), MNT_DETACH);
+        fs::remove_all(folder);
+    }
+
+    // A 64-KiB tmpfs to fill, unmounted with the fixture; the test is
+    // skipped where none can be mounted (check IsSkipped() after).
+    fs::path disk() const { return folder / "disk"; }
+    void mountSmallDisk()
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
+        fs::create_directory(disk());
+        if (::mount("tmpfs", disk().c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        mounted = true;
+    }
+    // Writes blocks of `blockSize` bytes into disk()/filler until it is full.
+    void fillDisk(size_t blockSize)
+    {
+        std::ofstream filler(disk() / "filler", std::ios::binary);
+        const std::string block(blockSize, 'x');
+        while (filler.write(block.data(), block.size()))
+            ;
     }
 
     fs::path folder;
     fs::path path;
+    bool mounted = false;
 };
 
 // Writers append one entry at a time, "<writer>/<n>", under a small limit so
@@ -125,7 +139,7 @@ TEST_F(HistorySharing, WritersInThreadsAtOnceLoseNothing)
     for (bool each : ok)
         EXPECT_TRUE(each);
     expectNothingLost(HistoryFile(path, kLimit).load(), kWriters, kEach, kLimit);
-    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"history.jsonl"}) << "temporaries left";
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"history.jsonl"}) << "temporaries left";
 }
 
 TEST_F(HistorySharing, WritersInProcessesAtOnceLoseNothing)
@@ -173,27 +187,15 @@ TEST_F(HistorySharing, AWindowKeptWaitingKeepsItsEntriesForTheRewrittenFile)
 
 TEST_F(HistorySharing, AFullDiskLeavesWholeLinesAndSaysSo)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
-    const fs::path disk = folder / "disk";
-    fs::create_directory(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        fs::path at;
-        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-    } unmount{disk};
-    const fs::path history = disk / "history.jsonl";
+    mountSmallDisk();
+    if (IsSkipped())
+        return;
+    const fs::path history = disk() / "history.jsonl";
     HistoryFile file(history, 10);
     for (int n = 0; n < 8; ++n)
         ASSERT_FALSE(file.append({entry("kept/" + std::to_string(n))}));
-    {
-        std::ofstream filler(disk / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size()))
-            ;
-    }
-    const std::string before = contents(history);
+    fillDisk(4096);
+    const std::string before = fileText(history);
 
     // A batch larger than what is left: written in part, then cut off again.
     std::vector<HistoryEntry> batch;
@@ -202,7 +204,7 @@ TEST_F(HistorySharing, AFullDiskLeavesWholeLinesAndSaysSo)
     const auto error = file.append(batch);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("No space left on device"), std::string::npos) << *error;
-    EXPECT_EQ(contents(history), before);
+    EXPECT_EQ(fileText(history), before);
     const HistoryLoad read = HistoryFile(history, 10).load();
     EXPECT_FALSE(read.setAside);
     EXPECT_TRUE(read.error.empty()) << read.error;
@@ -210,52 +212,34 @@ TEST_F(HistorySharing, AFullDiskLeavesWholeLinesAndSaysSo)
 
     // Space again: what waited is written with the next entry, and the trim
     // that follows leaves no temporary behind.
-    fs::remove(disk / "filler");
+    fs::remove(disk() / "filler");
     ASSERT_FALSE(file.append({entry("last")}));
     const HistoryLoad after = HistoryFile(history, 10).load();
     ASSERT_EQ(after.entries.size(), 10u);
     EXPECT_EQ(after.entries.back().source, "last");
     EXPECT_EQ(after.entries[8].source, "full/19" + std::string(300, 'n'));
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(disk))
-        names.push_back(e.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"history.jsonl"});
+    EXPECT_EQ(namesIn(disk()), std::set<std::string>{"history.jsonl"});
 }
 
 TEST_F(HistorySharing, ATrimOnAFullDiskKeepsTheHistory)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small tmpfs to fill needs root";
-    const fs::path disk = folder / "disk";
-    fs::create_directory(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        fs::path at;
-        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-    } unmount{disk};
-    const fs::path history = disk / "history.jsonl";
+    mountSmallDisk();
+    if (IsSkipped())
+        return;
+    const fs::path history = disk() / "history.jsonl";
     std::vector<HistoryEntry> many;
     for (int n = 0; n < 40; ++n)
         many.push_back(entry("many/" + std::to_string(n)));
     ASSERT_FALSE(HistoryFile(history).append(many)); // no trim under the default limit
-    {
-        std::ofstream filler(disk / "filler", std::ios::binary);
-        const std::string block(1024, 'x');
-        while (filler.write(block.data(), block.size()))
-            ;
-    }
-    const std::string before = contents(history);
+    fillDisk(1024);
+    const std::string before = fileText(history);
     HistoryFile small(history, 5);
     const auto trimmed = small.append({entry("x")});
     // The entry fits in the file's last page or not; the rewrite never fits.
     ASSERT_TRUE(trimmed);
-    EXPECT_EQ(contents(history).substr(0, before.size()), before) << "the history is as it was";
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(disk))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"filler", "history.jsonl"})) << "no temporary left";
+    EXPECT_EQ(fileText(history).substr(0, before.size()), before) << "the history is as it was";
+    EXPECT_EQ(namesIn(disk()), (std::set<std::string>{"filler", "history.jsonl"}))
+        << "no temporary left";
 }
 
 TEST_F(HistorySharing, ALinkAtTheHistoryIsNeverFollowed)
@@ -268,7 +252,7 @@ TEST_F(HistorySharing, ALinkAtTheHistoryIsNeverFollowed)
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("is a link"), std::string::npos) << *error;
     EXPECT_NE(history.load().error.find("is a link"), std::string::npos);
-    EXPECT_EQ(contents(victim), "precious\n");
+    EXPECT_EQ(fileText(victim), "precious\n");
 
     fs::remove(path);
     fs::create_symlink(folder / "nowhere", path); // a dangling one: nothing made through it
@@ -287,14 +271,14 @@ TEST_F(HistorySharing, TemporariesNeverFollowLinksAndLeftoversGo)
     fs::create_symlink(victim, folder / ("history.jsonl.tmp-" + std::to_string(::getpid())));
     std::ofstream(folder / "history.jsonl.tmp-4242") << "left by a killed window";
     ASSERT_FALSE(history.append({entry("3")}));
-    EXPECT_EQ(contents(victim), "precious\n");
+    EXPECT_EQ(fileText(victim), "precious\n");
     EXPECT_EQ(sources(history.load()), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"history.jsonl", "victim"}));
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"history.jsonl", "victim"}));
 
     // Also without a trim: whoever takes the lock next clears them.
     std::ofstream(folder / "history.jsonl.tmp-4243") << "left by a window ended by SIGTERM";
     history.load();
-    EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"history.jsonl", "victim"}));
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"history.jsonl", "victim"}));
 }
 
 TEST_F(HistorySharing, AFifoIsRefusedWithoutWaiting)
@@ -325,7 +309,7 @@ TEST_F(HistorySharing, OnlyTheTailOfALongHistoryIsRead)
     ASSERT_EQ(load.entries.size(), 100u);
     EXPECT_EQ(load.entries.front().source, "900");
     ASSERT_FALSE(history.append({entry("new")}));
-    const std::string text = contents(path);
+    const std::string text = fileText(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 100);
     EXPECT_EQ(text.find("damage"), std::string::npos);
 }

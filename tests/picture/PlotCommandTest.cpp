@@ -3,6 +3,7 @@
 // pictures; a hostile name never writes outside DIR.
 #include "SvgShapes.h"
 
+#include "FileContents.h"
 #include "MusicSignals.h"
 #include "ProgramRun.h"
 #include "TestAudio.h"
@@ -23,26 +24,14 @@ namespace {
 
 namespace ta = selvane::testaudio;
 namespace fs = std::filesystem;
+using selvane::testing::fileText;
+using selvane::testing::namesIn;
 using Json = nlohmann::json;
 
 ta::ProgramResult analyze(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), SELVANE_ANALYZE);
     return ta::runProgram(arguments);
-}
-
-std::string contentOf(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::set<std::string> namesIn(const fs::path &folder)
-{
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 class PlotCommand : public ::testing::Test {
@@ -66,7 +55,7 @@ TEST_F(PlotCommand, OneSvgPerFileNamedAfterIt)
                               piece("b/song.wav", 440.0, 3.0)});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(namesIn(plots), (std::set<std::string>{"Song.tuning.svg", "song-2.tuning.svg"}));
-    const QByteArray svg = QByteArray::fromStdString(contentOf(plots / "Song.tuning.svg"));
+    const QByteArray svg = QByteArray::fromStdString(fileText(plots / "Song.tuning.svg"));
     ASSERT_EQ(svgread::svgError(svg), QString());
     bool titled = false;
     for (const auto &shape : svgread::svgShapes(svg))
@@ -101,7 +90,7 @@ TEST_F(PlotCommand, AHostileNameNeverEscapesTheFolder)
     const auto run = analyze({"--plot", plots.string(), hostile.string(), evil.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(namesIn(folder.path()), before);
-    EXPECT_EQ(contentOf(outside), "keep");
+    EXPECT_EQ(fileText(outside), "keep");
     EXPECT_EQ(namesIn(plots),
               (std::set<std::string>{"___touch pwned__.._x.tuning.svg", "evil.tuning.svg"}));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(plots / "evil.tuning.svg")));
@@ -129,7 +118,7 @@ TEST_F(PlotCommand, APictureNeverReplacesAnInput)
     EXPECT_NE(run.err.find((plots / "x.tuning.svg").string() + ": it is one of the inputs"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(contentOf(plots / "x.tuning.svg"), "an input");
+    EXPECT_EQ(fileText(plots / "x.tuning.svg"), "an input");
     EXPECT_EQ(namesIn(plots), std::set<std::string>{"x.tuning.svg"});
 }
 
@@ -187,7 +176,7 @@ TEST_F(PlotCommand, TimelineAsJsonAndCsv)
     EXPECT_EQ(timeline[0].at("end"), 10.0);
     EXPECT_EQ(timeline[1].at("start"), 5.0);
 
-    std::istringstream rows(contentOf(csv));
+    std::istringstream rows(fileText(csv));
     std::string line;
     std::getline(rows, line);
     EXPECT_EQ(line, "path,start,end,a4_hz,cents,uncertainty_cents,reliable");

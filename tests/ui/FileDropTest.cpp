@@ -29,9 +29,7 @@ class FileDrop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.running()) << server.error();
-        ASSERT_TRUE(server.setDefaultSource("sine"));
-        ASSERT_TRUE(live.start());
+        ASSERT_TRUE(live.startOver(server, "sine"));
     }
 
     // Drops the addresses on the window as a file manager would, offering

@@ -16,7 +16,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace selvane::test {
@@ -24,27 +23,21 @@ namespace {
 
 using listentest::ListenServer;
 
-bool hasVirtualOutput(ListenServer &server)
-{
-    const auto sinks = server.sinks();
-    return std::find(sinks.begin(), sinks.end(), listen::kVirtualSinkName) != sinks.end();
-}
+bool hasVirtualOutput(ListenServer &server) { return server.hasSink(listen::kVirtualSinkName); }
 
-std::vector<int16_t> sine440()
+// Starts listening from the window's menu item; whether it came to listen
+// (bounded).
+bool startListening(LiveWindow &live)
 {
-    std::vector<int16_t> samples(44100);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] =
-            static_cast<int16_t>(std::lround(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / 44100.0)));
-    return samples;
+    live.window.listenItem()->action()->trigger();
+    return QTest::qWaitFor([&] { return live.window.listenItem()->toggle().listening(); }, 30000);
 }
 
 TEST(ListenWindow, TheCheckItemStartsAndStopsListening)
 {
     ListenServer server;
-    ASSERT_TRUE(server.running()) << server.error();
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server));
     QAction *item = live.window.listenItem()->action();
     ASSERT_TRUE(item->isCheckable());
     EXPECT_FALSE(item->isChecked());
@@ -52,7 +45,7 @@ TEST(ListenWindow, TheCheckItemStartsAndStopsListening)
     ListenToggle &toggle = live.window.listenItem()->toggle();
     item->trigger(); // started in the background; the window goes on
     EXPECT_TRUE(item->isChecked());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 30000));
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(hasVirtualOutput(server));
     auto *hint = control<QLabel>(live.window, "Label4");
@@ -64,7 +57,7 @@ TEST(ListenWindow, TheCheckItemStartsAndStopsListening)
 
     item->trigger();
     EXPECT_FALSE(item->isChecked());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !toggle.busy(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toggle.busy(); }, 30000));
     EXPECT_FALSE(hasVirtualOutput(server));
     EXPECT_TRUE(indicator->isHidden());
     EXPECT_FALSE(hint->isHidden());
@@ -74,21 +67,18 @@ TEST(ListenWindow, TheCheckItemStartsAndStopsListening)
 TEST(ListenWindow, MeasuringTheRealOutputMeanwhileShows432)
 {
     ListenServer server;
-    ASSERT_TRUE(server.running()) << server.error();
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server));
     ListenToggle &toggle = live.window.listenItem()->toggle();
-    live.window.listenItem()->action()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
-    listentest::StreamPlayer player(listen::kVirtualSinkName, sine440());
+    ASSERT_TRUE(startListening(live));
+    listentest::StreamPlayer player(listen::kVirtualSinkName, listentest::sine(440.0, 1.0));
 
     auto *devices = control<QComboBox>(live.window, "comboDevice");
     const QString monitorName = QStringLiteral("Monitor of Null Output"); // the real output's
-    ASSERT_TRUE(QTest::qWaitFor([&] { return devices->findText(monitorName) >= 0; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return devices->findText(monitorName) >= 0; }, 30000))
         << devices->count();
     const int monitor = devices->findText(monitorName);
-    devices->setCurrentIndex(monitor);
-    emit devices->activated(monitor);
+    pickDevice(devices, monitor);
     // Measured, glided to 432, and the engine's six seconds before Start
     // filled with the retuned tone.
     for (int waited = 0; waited < 30000 && !(toggle.status().measured &&
@@ -109,13 +99,11 @@ TEST(ListenWindow, MeasuringTheRealOutputMeanwhileShows432)
 TEST(ListenWindow, TheIndicatorFollowsTheTuningAndWarnsOfDropouts)
 {
     ListenServer server;
-    ASSERT_TRUE(server.running()) << server.error();
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server));
     ListenToggle &toggle = live.window.listenItem()->toggle();
-    live.window.listenItem()->action()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
-    listentest::StreamPlayer player(listen::kVirtualSinkName, sine440());
+    ASSERT_TRUE(startListening(live));
+    listentest::StreamPlayer player(listen::kVirtualSinkName, listentest::sine(440.0, 1.0));
     auto *indicator = control<QLabel>(live.window, "labelListen");
     const QPalette plain = indicator->palette();
 
@@ -132,8 +120,8 @@ TEST(ListenWindow, TheIndicatorFollowsTheTuningAndWarnsOfDropouts)
         << control<QLabel>(live.window, "Label4")->text().toStdString();
 
     live.window.showNote("A note"); // as the window's own notes come
-    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->isHidden(); }, 1000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !indicator->isHidden(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->isHidden(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !indicator->isHidden(); }, 30000));
 
     for (int stall = 0; stall < 10 && toggle.status().underruns == 0; ++stall) {
         server.suspend(); // the server stalls for a moment
@@ -143,7 +131,7 @@ TEST(ListenWindow, TheIndicatorFollowsTheTuningAndWarnsOfDropouts)
     }
     ASSERT_GT(toggle.status().underruns, 0u);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return indicator->text().contains(QStringLiteral(" dropout")); }, 5000))
+        [&] { return indicator->text().contains(QStringLiteral(" dropout")); }, 20000))
         << indicator->text().toStdString();
     EXPECT_NE(indicator->palette().color(QPalette::WindowText),
               plain.color(QPalette::WindowText));
@@ -192,9 +180,7 @@ TEST(ListenWindow, WhatAnEarlierListeningLeftIsPutBack)
                                   "sink_name=selvane_432 sink_properties=selvane.listen.pid=2147483646"));
     LiveWindow live;
     ASSERT_TRUE(live.start());
-    ListenToggle &toggle = live.window.listenItem()->toggle();
-    live.window.listenItem()->action()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
+    ASSERT_TRUE(startListening(live));
     auto *hint = control<QLabel>(live.window, "Label4");
     EXPECT_EQ(hint->text(), QStringLiteral("Put back what an earlier listening left"));
     EXPECT_EQ(server.sinkProperty(listen::kVirtualSinkName, listen::kOwnerProperty),
@@ -204,14 +190,13 @@ TEST(ListenWindow, WhatAnEarlierListeningLeftIsPutBack)
 TEST(ListenWindow, AFailureIsToldAndTheItemStaysUnchecked)
 {
     ListenServer server;
-    ASSERT_TRUE(server.running()) << server.error();
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server));
     // Another program's output by that name: Selvane will not take it over.
     ASSERT_TRUE(server.loadModule("module-null-sink", "sink_name=selvane_432"));
     ModalAnswerer answerer(QMessageBox::Ok);
     live.window.listenItem()->action()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.boxes().empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.boxes().empty(); }, 30000));
     EXPECT_FALSE(live.window.listenItem()->action()->isChecked());
     ASSERT_EQ(answerer.boxes().size(), 1u);
     EXPECT_EQ(

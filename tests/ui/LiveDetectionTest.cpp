@@ -50,10 +50,8 @@ TEST_P(SineVerdict, DefaultSourceMeasuredOverTwoSeconds)
 {
     const VerdictCase c = GetParam();
     PulseServer server({sineSource("sine", c.hz)});
-    ASSERT_TRUE(server.running()) << server.error();
-    ASSERT_TRUE(server.setDefaultSource("sine"));
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server, "sine"));
     ASSERT_EQ(control<QComboBox>(live.window, "comboDevice")->currentIndex(), 0);
 
     ASSERT_TRUE(live.measure("2"));
@@ -74,22 +72,14 @@ TEST_P(MusicVerdict, ChordsThroughAPipeSource)
 {
     const double a4 = GetParam();
     PulseServer server;
-    ASSERT_TRUE(server.running()) << server.error();
-    ASSERT_TRUE(server.addPipeSource("music"));
-    ASSERT_TRUE(server.setDefaultSource("music"));
+    ASSERT_TRUE(server.addPipeSource("music")) << server.error();
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server, "music"));
 
     // The pipe plays what is written as fast as it is read: keep it fed with
     // the chords, a quarter second at a time, in order.
-    const std::vector<int16_t> music = selvane::testing::chordSequence(a4, 1.5);
-    size_t position = 0;
-    auto feed = [&] {
-        const size_t block = std::min<size_t>(11025, music.size() - position);
-        server.writeToPipe("music", std::span(music).subspan(position, block));
-        position = (position + block) % music.size();
-    };
-    ASSERT_TRUE(live.measure("3", feed));
+    const auto chords = selvane::testing::chordSequence(a4, 1.5);
+    ASSERT_TRUE(live.measure("3", pipeFeed(server, "music", chords)));
     EXPECT_EQ(live.shows("Img432"), a4 == 432.0) << live.frequencyText().toStdString();
     EXPECT_EQ(live.shows("Img432No"), a4 != 432.0);
 }
@@ -99,9 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Tunings, MusicVerdict, ::testing::Values(432.0, 440.0))
 TEST(LiveDetection, NoSourceShowsTheHintAndOpensNothing)
 {
     PulseServer server; // no sources at all
-    ASSERT_TRUE(server.running()) << server.error();
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server));
     EXPECT_EQ(control<QComboBox>(live.window, "comboDevice")->count(), 0);
     EXPECT_TRUE(live.shows("Label4"));
     EXPECT_EQ(live.window.detectorState().recordChannel, 0u);
@@ -115,10 +104,8 @@ TEST(LiveDetection, NoSourceShowsTheHintAndOpensNothing)
 TEST(LiveDetection, MetersFollowTheLevelAndStopWithTheDevice)
 {
     PulseServer server({sineSource("sine", 432)}); // amplitude 0.5
-    ASSERT_TRUE(server.running()) << server.error();
-    ASSERT_TRUE(server.setDefaultSource("sine"));
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server, "sine"));
     EXPECT_EQ(live.window.timerVu()->interval(), 100);
 
     FormShape *cover = live.window.shapeVoid();
@@ -140,10 +127,8 @@ TEST(LiveDetection, MetersFollowTheLevelAndStopWithTheDevice)
 TEST(LiveDetection, DeviceChangeDuringAMeasurementGoesOnWithTheNewChannel)
 {
     PulseServer server({sineSource("low", 432), sineSource("high", 440)});
-    ASSERT_TRUE(server.running()) << server.error();
-    ASSERT_TRUE(server.setDefaultSource("low"));
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server, "low"));
     auto *devices = control<QComboBox>(live.window, "comboDevice");
     ASSERT_EQ(devices->count(), 2);
     const uint32_t first = live.window.detectorState().recordChannel;
@@ -153,9 +138,7 @@ TEST(LiveDetection, DeviceChangeDuringAMeasurementGoesOnWithTheNewChannel)
         if (switched)
             return;
         switched = true;
-        const int other = 1 - devices->currentIndex();
-        devices->setCurrentIndex(other);
-        emit devices->activated(other); // the user's pick
+        pickDevice(devices, 1 - devices->currentIndex());
     };
     ASSERT_TRUE(live.measure("2", switchOnce));
     EXPECT_NE(live.window.detectorState().recordChannel, first);
@@ -181,20 +164,11 @@ TEST_P(BadgeToolTip, TellsTheTuningOfWhatWasMeasured)
 {
     const ToolTipCase &c = GetParam();
     PulseServer server;
-    ASSERT_TRUE(server.running()) << server.error();
-    ASSERT_TRUE(server.addPipeSource("music"));
-    ASSERT_TRUE(server.setDefaultSource("music"));
+    ASSERT_TRUE(server.addPipeSource("music")) << server.error();
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server, "music"));
 
-    const std::vector<int16_t> audio = c.audio();
-    size_t position = 0;
-    auto feed = [&] {
-        const size_t block = std::min<size_t>(11025, audio.size() - position);
-        server.writeToPipe("music", std::span(audio).subspan(position, block));
-        position = (position + block) % audio.size();
-    };
-    ASSERT_TRUE(live.measure("3", feed));
+    ASSERT_TRUE(live.measure("3", pipeFeed(server, "music", c.audio())));
     ASSERT_TRUE(live.shows(c.badge));
 
     const QString tip = control<QWidget>(live.window, c.badge)->toolTip();

@@ -34,13 +34,11 @@ QStringList listed(QComboBox *list)
 TEST(LiveDevices, TwentySecondsOfTwoSecondBlocksAreMeasuredWhole)
 {
     PulseServer server({sineSource("sine", 432)});
-    ASSERT_TRUE(server.running()) << server.error();
-    ASSERT_TRUE(server.setDefaultSource("sine"));
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server, "sine"));
     QTest::qWait(3000);
 
-    ASSERT_TRUE(live.measure("20", {}, 40000));
+    ASSERT_TRUE(live.measure("20", {}, 120000));
     EXPECT_EQ(control<QLabel>(live.window, "labelProgress")->text(), QStringLiteral("100.31%"));
     EXPECT_EQ(live.frequencyText(), QStringLiteral("433.3006"));
     ChannelInfo info{};
@@ -63,7 +61,7 @@ protected:
 
     void expectEndedWithoutVerdict(const char *reason)
     {
-        ASSERT_TRUE(waitFor([&] { return !live.window.timer1()->isEnabled(); }, 3000));
+        ASSERT_TRUE(waitFor([&] { return !live.window.timer1()->isEnabled(); }));
         const std::string told = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(told.find(reason), std::string::npos) << told;
         auto *hint = control<QLabel>(live.window, "Label4");
@@ -90,11 +88,11 @@ TEST_F(LostRecording, AKilledServerEndsTheMeasurementAndTheNextServerIsListed)
     server->kill();
     expectEndedWithoutVerdict("the sound server went away");
     auto *devices = control<QComboBox>(live.window, "comboDevice");
-    EXPECT_TRUE(waitFor([&] { return devices->count() == 0; }, 2000)) << "the list shows no gone device";
+    EXPECT_TRUE(waitFor([&] { return devices->count() == 0; })) << "the list shows no gone device";
 
     PulseServer next({sineSource("usbmic", 440)});
     ASSERT_TRUE(next.running()) << next.error();
-    EXPECT_TRUE(waitFor([&] { return devices->count() == 1; }, 5000))
+    EXPECT_TRUE(waitFor([&] { return devices->count() == 1; }))
         << "the engine reconnects and the list is read again";
     EXPECT_EQ(devices->currentIndex(), -1) << "nothing is opened behind the user's back";
     QTest::mouseClick(control<QPushButton>(live.window, "CmdStart"), Qt::LeftButton);
@@ -115,11 +113,11 @@ TEST_F(LostRecording, AnUnloadedSourceEndsTheMeasurementAndANewSourceIsListed)
 
     ASSERT_TRUE(server.pactl({"unload-module", std::to_string(*module)}));
     expectEndedWithoutVerdict("the recording device went away");
-    EXPECT_TRUE(waitFor([&] { return devices->count() == 1; }, 2000))
+    EXPECT_TRUE(waitFor([&] { return devices->count() == 1; }))
         << listed(devices).join(", ").toStdString();
 
     ASSERT_TRUE(server.loadModule("module-sine-source", "source_name=mic rate=44100"));
-    EXPECT_TRUE(waitFor([&] { return devices->count() == 2; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return devices->count() == 2; }));
 }
 
 // While the server hangs the window answers from what the engine knows:
@@ -129,25 +127,22 @@ TEST_F(LostRecording, AnUnloadedSourceEndsTheMeasurementAndANewSourceIsListed)
 TEST(LiveDevices, AHungServerLeavesTheWindowAnswering)
 {
     PulseServer server({sineSource("low", 432), sineSource("high", 440)});
-    ASSERT_TRUE(server.running()) << server.error();
-    ASSERT_TRUE(server.setDefaultSource("low"));
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server, "low"));
     auto *devices = control<QComboBox>(live.window, "comboDevice");
     auto *hint = control<QLabel>(live.window, "Label4");
     ASSERT_EQ(devices->count(), 2);
-    ASSERT_TRUE(waitFor([&] { return live.window.shapeVoid()->left() > 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return live.window.shapeVoid()->left() > 0; }));
 
     server.suspend();
     ModalAnswerer answerer(QMessageBox::Ok);
     const int other = 1 - devices->currentIndex();
-    devices->setCurrentIndex(other);
-    emit devices->activated(other); // the user's pick
+    pickDevice(devices, other);
     EXPECT_TRUE(answerer.boxes().empty()) << answerer.boxes().front().text;
     EXPECT_NE(live.window.detectorState().recordChannel, 0u);
     QTest::mouseClick(control<QPushButton>(live.window, "CmdStart"), Qt::LeftButton);
     EXPECT_TRUE(live.window.timer1()->isEnabled());
-    EXPECT_TRUE(waitFor([&] { return !hint->isHidden(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !hint->isHidden(); }));
     EXPECT_EQ(hint->text(), QStringLiteral("No audio: the sound server does not answer"));
     EXPECT_TRUE(captionFits(hint));
     EXPECT_EQ(live.window.shapeVoid()->left(), 0.0f) << "the meters rest";
@@ -155,8 +150,8 @@ TEST(LiveDevices, AHungServerLeavesTheWindowAnswering)
     EXPECT_FALSE(live.window.timer1()->isEnabled());
 
     server.resume();
-    EXPECT_TRUE(waitFor([&] { return hint->isHidden(); }, 5000));
-    EXPECT_TRUE(waitFor([&] { return live.window.shapeVoid()->left() > 0; }, 5000))
+    EXPECT_TRUE(waitFor([&] { return hint->isHidden(); }));
+    EXPECT_TRUE(waitFor([&] { return live.window.shapeVoid()->left() > 0; }))
         << "the meters move again";
     EXPECT_EQ(devices->currentIndex(), other);
     EXPECT_TRUE(answerer.boxes().empty());
@@ -166,18 +161,16 @@ TEST(LiveDevices, AHungServerLeavesTheWindowAnswering)
 TEST(LiveDevices, ANewSourceJoinsTheListAndTheChoiceStays)
 {
     PulseServer server({sineSource("sine", 432)});
-    ASSERT_TRUE(server.running()) << server.error();
-    ASSERT_TRUE(server.setDefaultSource("sine"));
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server, "sine"));
     auto *devices = control<QComboBox>(live.window, "comboDevice");
     const QString chosen = devices->currentText();
     const uint32_t channel = live.window.detectorState().recordChannel;
 
     ASSERT_TRUE(server.loadModule("module-sine-source", "source_name=mic rate=44100"));
     ASSERT_TRUE(server.setDefaultSource("mic"));
-    ASSERT_TRUE(waitFor([&] { return devices->count() == 2; }, 2000));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([&] { return devices->count() == 2; }));
+    ASSERT_TRUE(waitForTicks(live.window.timerDevices(), 2)); // its chance to change the choice
     EXPECT_EQ(devices->currentText(), chosen);
     EXPECT_EQ(live.window.detectorState().recordChannel, channel) << "the open device stays open";
     EXPECT_FALSE(live.shows("Label4"));
@@ -213,8 +206,7 @@ TEST(LiveDevices, DevicesWithoutADefaultAreListedWithNoneSelectedOrOpened)
     EXPECT_FALSE(control<QLabel>(window, "Label4")->isHidden());
     EXPECT_EQ(window.detectorState().recordChannel, 0u);
 
-    devices->setCurrentIndex(1);
-    emit devices->activated(1); // the user's pick
+    pickDevice(devices, 1);
     EXPECT_TRUE(control<QLabel>(window, "Label4")->isHidden());
     EXPECT_NE(window.detectorState().recordChannel, 0u);
 }

@@ -19,7 +19,7 @@ using Sources = std::vector<std::string>;
 ::testing::AssertionResult recordsOnly(PulseServer &server, const Sources &expected)
 {
     std::optional<Sources> seen;
-    if (waitFor([&] { return (seen = server.recordStreamSources()) == expected; }, 5000))
+    if (waitFor([&] { return (seen = server.recordStreamSources()) == expected; }))
         return ::testing::AssertionSuccess();
     std::string listed;
     for (const std::string &source : seen.value_or(Sources{"(pactl failed)"}))
@@ -34,10 +34,8 @@ using Sources = std::vector<std::string>;
 TEST(LiveStart, StartUpAndEveryDeviceChangeLeaveOneStreamOnTheChosenDevice)
 {
     PulseServer server({sineSource("low", 432), sineSource("high", 440)});
-    ASSERT_TRUE(server.running()) << server.error();
-    ASSERT_TRUE(server.setDefaultSource("low"));
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server, "low"));
     EXPECT_TRUE(recordsOnly(server, {"low"})) << "after start-up";
 
     auto *devices = control<QComboBox>(live.window, "comboDevice");
@@ -45,9 +43,8 @@ TEST(LiveStart, StartUpAndEveryDeviceChangeLeaveOneStreamOnTheChosenDevice)
     for (int change = 1; change <= 6; ++change) {
         SCOPED_TRACE(change);
         const int other = 1 - devices->currentIndex();
-        devices->setCurrentIndex(other);
         for (int pick = 0; pick < change % 2 + 1; ++pick)
-            emit devices->activated(other); // the user's pick; every other round twice
+            pickDevice(devices, other); // every other round twice
         EXPECT_TRUE(recordsOnly(server, {other == 0 ? "low" : "high"}));
     }
 }
@@ -58,11 +55,9 @@ TEST(LiveStart, StartUpAndEveryDeviceChangeLeaveOneStreamOnTheChosenDevice)
 TEST(LiveStart, TheMeasurementHearsWhatPlaysFromStartOn)
 {
     PulseServer server;
-    ASSERT_TRUE(server.running()) << server.error();
-    ASSERT_TRUE(server.addPipeSource("music"));
-    ASSERT_TRUE(server.setDefaultSource("music"));
+    ASSERT_TRUE(server.addPipeSource("music")) << server.error();
     LiveWindow live;
-    ASSERT_TRUE(live.start());
+    ASSERT_TRUE(live.startOver(server, "music"));
     const uint32_t channel = live.window.detectorState().recordChannel;
     ASSERT_NE(channel, 0u);
 

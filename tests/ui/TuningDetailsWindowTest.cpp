@@ -43,10 +43,8 @@ class DetailsWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.running()) << server.error();
-        ASSERT_TRUE(server.addPipeSource("music"));
-        ASSERT_TRUE(server.setDefaultSource("music"));
-        ASSERT_TRUE(live.start());
+        ASSERT_TRUE(server.addPipeSource("music")) << server.error();
+        ASSERT_TRUE(live.startOver(server, "music"));
     }
 
     // Keeps the pipe fed with a piano piece at 432 Hz, a quarter second at

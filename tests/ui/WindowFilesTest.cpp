@@ -89,9 +89,7 @@ class WindowFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.running()) << server.error();
-        ASSERT_TRUE(server.setDefaultSource("sine"));
-        ASSERT_TRUE(live.start());
+        ASSERT_TRUE(live.startOver(server, "sine"));
         // The device opens beside the window; a measurement needs its channel.
         ASSERT_TRUE(waitFor([&] { return live.window.detectorState().recordChannel != 0; }));
     }

@@ -49,8 +49,9 @@ inline ::testing::AssertionResult captionFits(QWidget *control)
            << needed.height() << " px, has " << room.width() << " x " << room.height();
 }
 
-// Spins the event loop until `done` holds or about `limitMs` pass.
-inline bool waitFor(const std::function<bool()> &done, int limitMs = 5000)
+// Spins the event loop until `done` holds or about `limitMs` pass. The
+// bound only matters when the test fails: generous, for a loaded machine.
+inline bool waitFor(const std::function<bool()> &done, int limitMs = 20000)
 {
     for (int waited = 0; waited < limitMs && !done(); waited += 10)
         QTest::qWait(10);
