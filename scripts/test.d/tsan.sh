@@ -19,7 +19,10 @@ tests='^(engine|audio|listen|ui)\.|^analysis\.(BackgroundAnalysis|OrderedBatch)\
 # moves back before it lets go.
 slow='PassesThrough|^ui\.ListenWindow\.|ExitAnsweredNoLetsTheMeasurementGoOn|^listen\.Endings/'
 
+# Line tables (-g1) are all the reports' stacks need, and compile about a
+# fifth faster than full debug information.
 cmake -S . -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_SANITIZE=thread \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DSELVANE_BUILD_TESTS=ON -DSELVANE_BUILD_BENCHMARKS=OFF \
   -DSELVANE_WERROR="${SELVANE_WERROR:-OFF}" >/dev/null
 cmake --build "$tsan_build" -j"$jobs" --target engine_unit_tests engine_server_tests audio_tests \
