@@ -26,8 +26,8 @@ SpectrumAccumulator::SpectrumAccumulator(SpectrumTransform &transform,
                        ? targetByteCount(secondsToBytes(static_cast<double>(*options.captureSeconds), kRecordRate))
                        : 0)
 {
-    pending_.reserve(kTransformSamples);
-    lastTwo_.resize(2 * kTransformSamples);
+    samples_.resize(kKeptSamples + kTransformSamples);
+    quarterRate_.resize(6 * (kQuarterRateSamples / 4));
 }
 
 bool SpectrumAccumulator::consume(std::span<const int16_t> samples)
@@ -38,13 +38,14 @@ bool SpectrumAccumulator::consume(std::span<const int16_t> samples)
         samples = samples.subspan(skipped);
     }
     while (!complete_ && !samples.empty()) {
-        const size_t room = kTransformSamples - pending_.size();
+        const size_t room = kTransformSamples - pending_;
         const size_t taken = std::min(room, samples.size());
-        pending_.insert(pending_.end(), samples.begin(), samples.begin() + taken);
+        std::copy_n(samples.begin(), taken, samples_.begin() + kKeptSamples + pending_);
+        pending_ += taken;
         samples = samples.subspan(taken);
-        if (pending_.size() == kTransformSamples) {
+        if (pending_ == kTransformSamples) {
             addTransform();
-            pending_.clear();
+            pending_ = 0;
         }
     }
     return !complete_;
@@ -52,22 +53,25 @@ bool SpectrumAccumulator::consume(std::span<const int16_t> samples)
 
 void SpectrumAccumulator::finish()
 {
-    if (transforms_ > 0 || pending_.empty())
+    if (transforms_ > 0 || pending_ == 0)
         return;
-    paddedSamples_ = pending_.size();
-    pending_.resize(kTransformSamples, 0);
+    paddedSamples_ = pending_;
+    std::fill(samples_.begin() + kKeptSamples + pending_, samples_.end(), int16_t{0});
     addTransform();
     zeroPadded_ = true;
 }
 
 void SpectrumAccumulator::addTransform()
 {
+    const int16_t *latest = samples_.data() + kKeptSamples;
     addOverlappingTransforms();
     // Cell 16384 is never written and stays 0, as in the live frame.
-    transform_.compute(pending_.data(), spectrumFrame_->data());
+    transform_.compute(latest, spectrumFrame_->data());
     addSpectrum(*spectrumSum_, *spectrumFrame_);
     tuning_.addFrame(*spectrumFrame_, kRecordRate,
                      static_cast<double>(transforms_) * kTransformSamples / kRecordRate);
+    // Its end, for the next quarter-rate samples.
+    std::copy_n(latest + kTransformSamples - kKeptSamples, kKeptSamples, samples_.begin());
     ++transforms_;
     bytesCollected_ += kTransformBytes;
     if (targetBytes_ > 0 && bytesCollected_ >= targetBytes_)
@@ -75,20 +79,29 @@ void SpectrumAccumulator::addTransform()
 }
 
 // The transforms starting one, two and three quarters into the previous
-// one, which the tuning estimate hears before the one that follows them.
+// one, of the quarter-rate audio, which the tuning estimate hears before the
+// one that follows them. Each quarter of the audio is decimated once: the
+// previous transform's last quarter (whose margin reaches into the latest)
+// and the latest's first three join the quarters kept from before.
 void SpectrumAccumulator::addOverlappingTransforms()
 {
-    std::copy(pending_.begin(), pending_.end(), lastTwo_.begin() + kTransformSamples);
-    if (transforms_ > 0) {
-        constexpr int kQuarter = kTransformSamples / 4;
+    constexpr int kQuarter = kTransformSamples / 4;
+    constexpr int kQuarterOut = kQuarterRateSamples / 4;
+    const int16_t *previousLast = samples_.data() + QuarterRate::kMargin;
+    for (int quarter = 0; quarter < 4; ++quarter)
+        decimation_.decimate(previousLast + quarter * kQuarter,
+                             quarterRate_.data() + (2 + quarter) * kQuarterOut);
+    if (transforms_ > 0)
         for (int quarters = 1; quarters <= 3; ++quarters) {
-            transform_.compute(lastTwo_.data() + quarters * kQuarter, overlapFrame_->data());
+            transform_.computeQuarterRate(quarterRate_.data() + (quarters - 1) * kQuarterOut,
+                                          overlapFrame_->data());
             tuning_.addFrame(*overlapFrame_, kRecordRate,
-                             (static_cast<double>(transforms_ - 1) * kTransformSamples +
-                              quarters * kQuarter) / kRecordRate);
+                             (static_cast<double>(transforms_ - 1) + quarters / 4.0) *
+                                 kTransformSamples / kRecordRate,
+                             kQuarterRateCells);
         }
-    }
-    std::copy(pending_.begin(), pending_.end(), lastTwo_.begin());
+    // The latest's second and third quarters are the next one's first.
+    std::copy_n(quarterRate_.begin() + 4 * kQuarterOut, 2 * kQuarterOut, quarterRate_.begin());
 }
 
 double SpectrumAccumulator::secondsAnalysed() const

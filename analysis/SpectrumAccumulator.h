@@ -3,6 +3,7 @@
 #include "AnalysisOptions.h"
 
 #include "DetectorState.h"
+#include "QuarterRate.h"
 #include "SpectrumTransform.h"
 #include "TuningEstimator.h"
 
@@ -21,7 +22,7 @@ namespace selvane::analysis {
 // Every transform also feeds the tuning estimate, as on the live path, and
 // so do the three transforms between each two, a quarter of a transform
 // apart, so that the estimate does not depend on where the transforms cut
-// the audio.
+// the audio; those are taken of the audio decimated 4:1 (QuarterRate).
 class SpectrumAccumulator {
 public:
     SpectrumAccumulator(SpectrumTransform &transform, const AnalysisOptions &options);
@@ -50,11 +51,18 @@ private:
     SpectrumTransform &transform_;
     uint64_t samplesToSkip_;
     int64_t targetBytes_; // 0: the whole stream
-    std::vector<int16_t> pending_;
+    // The previous transform's last kKeptSamples, then the transform being
+    // gathered, of which `pending_` samples are in.
+    static constexpr size_t kKeptSamples = kTransformSamples / 4 + QuarterRate::kMargin;
+    std::vector<int16_t> samples_;
+    size_t pending_ = 0;
     std::unique_ptr<SpectrumCells> spectrumFrame_ = std::make_unique<SpectrumCells>();
     std::unique_ptr<SpectrumCells> spectrumSum_ = std::make_unique<SpectrumCells>();
     std::unique_ptr<SpectrumCells> overlapFrame_ = std::make_unique<SpectrumCells>();
-    std::vector<int16_t> lastTwo_; // the previous transform's samples, then the latest's
+    QuarterRate decimation_;
+    // Quarter-rate samples of the previous transform's last three quarters
+    // and the latest's first three, a quarter of a transform in each.
+    std::vector<float> quarterRate_;
     TuningEstimator tuning_;
     int64_t bytesCollected_ = 0;
     int transforms_ = 0;

@@ -14,7 +14,9 @@
 #define ENGINE_DATA_MAX_BYTES 0x0FFFFFFFu
 /* BASS_ChannelGetData: the spectrum of the 32,768 samples that end q quarters
  * of a transform (q = 1, 2, 3) before the audio taken so far ends, for
- * transforms that overlap the ones taken; takes nothing. */
+ * transforms that overlap the ones taken; takes nothing. It is the
+ * quarter-rate transform of those samples: cells from kQuarterRateCells on
+ * are 0. */
 #define ENGINE_DATA_SPECTRUM_BEFORE(q) (ENGINE_DATA_SPECTRUM | ((unsigned)(q) << 8))
 
 #endif

@@ -149,9 +149,10 @@ void MeasurementCycle::tick()
     complete();
 }
 
-// The transform just taken, after the three that overlap it by three, two
-// and one quarters, in the order they were heard. The overlapping ones need
-// audio of this measurement before it, so the first transform comes alone.
+// The transform just taken, after the three quarter-rate ones that overlap
+// it by three, two and one quarters, in the order they were heard. The
+// overlapping ones need audio of this measurement before it, so the first
+// transform comes alone.
 void MeasurementCycle::addToTuning(double sampleRate)
 {
     const double transformSeconds = kTransformSamples / sampleRate;
@@ -162,7 +163,7 @@ void MeasurementCycle::addToTuning(double sampleRate)
                 state_.recordChannel, overlapFrame_.data(), spectrumBeforeRequest(quarters));
             if (covered != 0 && covered != kQueryFailed)
                 tuning_.addFrame(overlapFrame_, sampleRate,
-                                 start - quarters * transformSeconds / 4.0);
+                                 start - quarters * transformSeconds / 4.0, kQuarterRateCells);
         }
     tuning_.addFrame(state_.spectrumFrame, sampleRate, start);
     ++transformsTaken_;

@@ -60,8 +60,8 @@ private:
     MeasurementAudio &audio_;
     MeasurementControls &controls_;
     std::string decimalSeparator_ = ".";
-    // Fed every spectrum the sum gets, and the transforms overlapping them
-    // by quarters, and cleared with it, so that it hears the same audio as
+    // Fed every spectrum the sum gets, and the quarter-rate transforms
+    // overlapping them by quarters, and cleared with it, so that it hears the same audio as
     // the search wherever the transforms cut it.
     TuningEstimator tuning_;
     bool measuring_ = false;

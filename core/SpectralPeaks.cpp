@@ -126,7 +126,7 @@ void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cel
 
 } // namespace
 
-void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found)
+void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found, int cellsHeard)
 {
     found.peaks.clear();
     found.tonalEnergy = 0.0;
@@ -135,8 +135,13 @@ void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found)
     // In double first: at absurd rates the cell numbers leave the int range.
     const int first =
         static_cast<int>(std::clamp(std::ceil(kLowestBandHz / cellHz), 2.0, 1.0 * kSpectrumCells));
-    const int last = static_cast<int>(
+    int last = static_cast<int>(
         std::clamp(std::floor(kHighestBandHz / cellHz), 0.0, kSpectrumCells - 3.0));
+    // Every cell a peak's band and ring can reach, once centred, must be
+    // heard: from about where that holds, down to where it does.
+    last = std::min(last, static_cast<int>(cellsHeard / (1.0 + 3.0 * kBandRatio)) + 1);
+    while (last >= first && last + 3 * bandHalfWidth(last) + 2 >= cellsHeard)
+        --last;
     if (last < first)
         return;
     // Far enough for the last peak's ring, once centring has moved it.

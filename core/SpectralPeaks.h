@@ -28,8 +28,12 @@ struct FramePeaks {
 // Hann main lobe is its frequency to a few ten-thousandths of a cell, and for
 // a tone with vibrato it is the tone's mean frequency (the sidebands of a
 // frequency modulation balance around it). Keeps the strongest kMaxPeaks.
-// `cellHz` is the sample rate / 32,768. Reuses `found`'s storage.
-void findSpectralPeaks(const SpectrumCells &magnitudes, double cellHz, FramePeaks &found);
+// `cellHz` is the sample rate / 32,768. Only the cells below `cellsHeard`
+// are read (a quarter-rate transform's band ends below the full one's): a
+// peak is looked for only where its band and the ring around it lie below.
+// Reuses `found`'s storage.
+void findSpectralPeaks(const SpectrumCells &magnitudes, double cellHz, FramePeaks &found,
+                       int cellsHeard = kSpectrumCells);
 
 constexpr int kMaxPeaks = 32;
 constexpr double kLowestBandHz = 40.0;    // Hz

@@ -60,11 +60,11 @@ double gridDeviation(double hz)
 } // namespace
 
 void TuningEstimator::addFrame(const SpectrumCells &magnitudes, double sampleRate,
-                               double startSeconds)
+                               double startSeconds, int cellsHeard)
 {
     if (!(sampleRate > 0.0)) // no channel yet: its cells stand for no frequency
         return;
-    findSpectralPeaks(magnitudes, sampleRate / kTransformSamples, scratch_);
+    findSpectralPeaks(magnitudes, sampleRate / kTransformSamples, scratch_, cellsHeard);
     Frame frame;
     frame.startSeconds = startSeconds;
     frame.seconds = kTransformSamples / sampleRate;

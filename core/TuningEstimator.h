@@ -12,7 +12,8 @@ namespace selvane {
 
 // Estimates where A4 lies from the transforms of a measurement, one frame at
 // a time. Frames may overlap (the analyses feed one every quarter of a
-// transform, so that where the transforms cut the music no longer matters).
+// transform, those between the summed ones of quarter-rate audio, so that
+// where the transforms cut the music no longer matters).
 //
 // Each frame's sinusoids (SpectralPeaks) are sorted into fundamentals and the
 // partials above them: a peak near a whole multiple (2..12) of a lower
@@ -31,8 +32,11 @@ namespace selvane {
 class TuningEstimator {
 public:
     // magnitudes: one transform's cells, cell k at k × sampleRate / 32,768 Hz;
-    // startSeconds: where the transform's first sample lies in the audio.
-    void addFrame(const SpectrumCells &magnitudes, double sampleRate, double startSeconds);
+    // startSeconds: where the transform's first sample lies in the audio;
+    // cellsHeard: the cells that measure it (kQuarterRateCells for a
+    // quarter-rate transform).
+    void addFrame(const SpectrumCells &magnitudes, double sampleRate, double startSeconds,
+                  int cellsHeard = kSpectrumCells);
 
     TuningEstimate estimate() const;
     TuningDetails details() const;

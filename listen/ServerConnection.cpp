@@ -1,109 +1,45 @@
 #include "ServerConnection.h"
 
-#include <pulse/rtclock.h>
-
+#include <chrono>
 #include <utility>
 
 namespace selvane::listen {
-namespace {
 
-struct Timer {
-    pa_threaded_mainloop *loop;
-    bool expired = false;
-};
-
-void onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *userdata)
-{
-    auto *timer = static_cast<Timer *>(userdata);
-    timer->expired = true;
-    pa_threaded_mainloop_signal(timer->loop, 0);
-}
-
-// Wakes the waiting thread every kGiveUpCheckMs, so that it sees a request
-// to give up.
-struct Pulse {
-    pa_context *context;
-    pa_threaded_mainloop *loop;
-};
-
-void onPulse(pa_mainloop_api *, pa_time_event *event, const struct timeval *, void *userdata)
-{
-    auto *pulse = static_cast<Pulse *>(userdata);
-    pa_context_rttime_restart(pulse->context, event,
-                              pa_rtclock_now() + ServerConnection::kGiveUpCheckMs * PA_USEC_PER_MSEC);
-    pa_threaded_mainloop_signal(pulse->loop, 0);
-}
-
-} // namespace
-
-ServerConnection::ServerConnection() : loop_(pa_threaded_mainloop_new()) {}
+ServerConnection::ServerConnection() = default;
 
 ServerConnection::~ServerConnection()
 {
-    if (loopRunning_) {
-        {
-            Lock lock(*this);
-            if (context_)
-                pa_context_disconnect(context_);
-        }
-        pa_threaded_mainloop_stop(loop_);
+    if (!loop_.running())
+        return;
+    {
+        Lock lock(*this);
+        pulse::releaseContext(context_);
     }
-    if (context_)
-        pa_context_unref(context_);
-    pa_threaded_mainloop_free(loop_);
+    loop_.stop();
 }
 
 ListenOutcome ServerConnection::connect(const char *clientName)
 {
-    if (!loop_)
+    if (!loop_.valid())
         return ListenFailure{ListenFailureReason::ServerFailed, "out of memory"};
-    if (!loopRunning_) {
-        if (pa_threaded_mainloop_start(loop_) < 0)
-            return ListenFailure{ListenFailureReason::ServerFailed,
-                                 "cannot start the sound server thread"};
-        loopRunning_ = true;
-    }
+    if (!loop_.start())
+        return ListenFailure{ListenFailureReason::ServerFailed,
+                             "cannot start the sound server thread"};
     Lock lock(*this);
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), clientName);
+    context_ = pulse::newContext(loop_, clientName, onContextState, this);
     if (!context_)
         return ListenFailure{ListenFailureReason::ServerFailed, "out of memory"};
-    pa_context_set_state_callback(context_, onContextState, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-        !waitFor([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }))
+    std::string failure;
+    if (!pulse::startConnecting(context_, failure) ||
+        !waitFor([this] { return pulse::ready(context_); }))
         return ListenFailure{ListenFailureReason::NoServer,
                              "no sound server answers (is PulseAudio or PipeWire running?)"};
     return std::nullopt;
 }
 
-ServerConnection::Lock::Lock(ServerConnection &connection) : loop_(connection.loop_)
-{
-    pa_threaded_mainloop_lock(loop_);
-}
-
-ServerConnection::Lock::~Lock() { pa_threaded_mainloop_unlock(loop_); }
-
 bool ServerConnection::waitFor(const std::function<bool()> &done, int limitMs)
 {
-    Timer timer{loop_};
-    pa_time_event *event = pa_context_rttime_new(
-        context_, pa_rtclock_now() + static_cast<pa_usec_t>(limitMs) * PA_USEC_PER_MSEC, onTimer,
-        &timer);
-    Pulse pulse{context_, loop_};
-    pa_time_event *pulseEvent =
-        giveUp_ ? pa_context_rttime_new(context_, pa_rtclock_now() + kGiveUpCheckMs * PA_USEC_PER_MSEC,
-                                        onPulse, &pulse)
-                : nullptr;
-    bool finished = false;
-    while (event && !(finished = done())) {
-        const pa_context_state_t state = pa_context_get_state(context_);
-        if (!PA_CONTEXT_IS_GOOD(state) || timer.expired || (giveUp_ && giveUp_->load()))
-            break;
-        pa_threaded_mainloop_wait(loop_);
-    }
-    for (pa_time_event *each : {event, pulseEvent})
-        if (each)
-            pa_threaded_mainloop_get_api(loop_)->time_free(each);
-    return finished;
+    return pulse::waitUntil(loop_, context_, done, std::chrono::milliseconds(limitMs), giveUp_);
 }
 
 bool ServerConnection::complete(pa_operation *operation)
@@ -128,12 +64,9 @@ void ServerConnection::settle(int limitMs)
     giveUp_ = giveUp;
 }
 
-void ServerConnection::wake() { pa_threaded_mainloop_signal(loop_, 0); }
+void ServerConnection::wake() { loop_.signal(); }
 
-bool ServerConnection::alive() const
-{
-    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
-}
+bool ServerConnection::alive() const { return pulse::ready(context_); }
 
 std::string ServerConnection::lastError() const
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ListenFailure.h"
+#include "MainLoop.h"
+#include "ServerContext.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -20,7 +22,6 @@ namespace selvane::listen {
 class ServerConnection {
 public:
     static constexpr int kTimeoutMs = 3000;
-    static constexpr int kGiveUpCheckMs = 50;
 
     ServerConnection();
     ~ServerConnection();
@@ -29,20 +30,14 @@ public:
 
     // Connects, never starting a server.
     [[nodiscard]] ListenOutcome connect(const char *clientName);
-    // From now on every wait also ends within kGiveUpCheckMs once `*flag`
+    // From now on every wait also ends within pulse::kGiveUpCheck once `*flag`
     // is set (a stop was asked for while the server is slow to answer).
     void giveUpWhen(const std::atomic<bool> *flag) { giveUp_ = flag; }
 
     // Holds the main loop's lock: callbacks do not run while it is held.
-    class Lock {
+    class Lock : public pulse::MainLoop::Lock {
     public:
-        explicit Lock(ServerConnection &connection);
-        ~Lock();
-        Lock(const Lock &) = delete;
-        Lock &operator=(const Lock &) = delete;
-
-    private:
-        pa_threaded_mainloop *loop_;
+        explicit Lock(ServerConnection &connection) : pulse::MainLoop::Lock(connection.loop_) {}
     };
 
     // Caller holds a Lock. Waits until done() holds (true), the connection
@@ -71,9 +66,8 @@ public:
 private:
     static void onContextState(pa_context *context, void *self); // sound server thread
 
-    pa_threaded_mainloop *loop_;
+    pulse::MainLoop loop_;
     pa_context *context_ = nullptr;
-    bool loopRunning_ = false;
     const std::atomic<bool> *giveUp_ = nullptr;
 };
 

@@ -47,6 +47,7 @@ bool matches(const AVFrame &frame, const AVCodecContext &decoder)
 // ratio, as a record played slower or faster, into `format` and `layout` at
 // `rate`. The rates only set the converter's ratio: output samples per input
 // sample are (rate / input rate) / pitch ratio.
+[[nodiscard]]
 int openPitchResampler(SampleConverter &converter, const AVCodecContext &decoder,
                        AVSampleFormat format, const AVChannelLayout &layout, int rate,
                        double pitchRatio)
@@ -69,13 +70,13 @@ class ResampleChain {
 public:
     explicit ResampleChain(AudioWriter &writer) : writer_(writer) {}
 
-    int open(const AVCodecContext &decoder, double pitchRatio)
+    [[nodiscard]] int open(const AVCodecContext &decoder, double pitchRatio)
     {
         return openPitchResampler(converter_, decoder, writer_.sampleFormat(), writer_.layout(),
                                   writer_.sampleRate(), pitchRatio);
     }
 
-    int take(const AVFrame *frame)
+    [[nodiscard]] int take(const AVFrame *frame)
     {
         return frame ? converter_.convert(frame->extended_data, frame->nb_samples, write_)
                      : converter_.drain(write_);
@@ -97,7 +98,7 @@ class StretchChain {
 public:
     explicit StretchChain(AudioWriter &writer) : writer_(writer) {}
 
-    int open(const AVCodecContext &decoder, double pitchRatio)
+    [[nodiscard]] int open(const AVCodecContext &decoder, double pitchRatio)
     {
         AVChannelLayout layout = layoutOf(decoder.ch_layout);
         AudioShape floats{AV_SAMPLE_FMT_FLTP, decoder.sample_rate, layout};
@@ -114,7 +115,7 @@ public:
         return error;
     }
 
-    int take(const AVFrame *frame)
+    [[nodiscard]] int take(const AVFrame *frame)
     {
         if (frame) {
             inputFrames_ += frame->nb_samples;
@@ -155,25 +156,28 @@ bool isWriteError(int error)
 }
 
 // An error of our own chain downstream of the decoder: never the input's.
+[[nodiscard]]
 RetuneFailure chainFailure(int error, const std::filesystem::path &outputName, double atSeconds)
 {
     if (isWriteError(error))
         return writeFailure(outputName, AVUNERROR(error));
     char at[32];
     std::snprintf(at, sizeof at, "%.2f s", atSeconds);
-    return {"cannot retune", std::string("the pitch shift and encoding fail at ") + at + ": " +
-                                 analysis::errorText(error)};
+    return {RetuneFailureReason::CannotRetune,
+            std::string("the pitch shift and encoding fail at ") + at + ": " +
+                analysis::errorText(error)};
 }
 
 template <typename Chain>
+[[nodiscard]]
 std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer,
                                       const std::filesystem::path &outputName,
                                       const RetuneSettings &settings)
 {
     Chain chain(writer);
     if (int error = chain.open(decoder.codec(), settings.pitchRatio); error < 0)
-        return RetuneFailure{"cannot encode", "cannot set up the conversion: " +
-                                                  analysis::errorText(error)};
+        return RetuneFailure{RetuneFailureReason::CannotEncode,
+                             "cannot set up the conversion: " + analysis::errorText(error)};
     bool formatChanged = false, stopped = false;
     int chainError = 0;
     const int rate = decoder.codec().sample_rate;
@@ -200,15 +204,17 @@ std::optional<RetuneFailure> runChain(AudioDecoder &decoder, AudioWriter &writer
     if (stopped)
         return interruptedFailure();
     if (formatChanged)
-        return RetuneFailure{"corrupt stream", "the audio changes its format midway"};
+        return RetuneFailure{RetuneFailureReason::CorruptStream,
+                             "the audio changes its format midway"};
     if (chainError < 0)
         return chainFailure(chainError, outputName, rate > 0 ? framesDecoded / rate : 0.0);
     if (failure)
         return fromAnalysis(*failure);
     if (int error = writer.finish(); error < 0)
         return isWriteError(error) ? writeFailure(outputName, AVUNERROR(error))
-                                   : RetuneFailure{"cannot encode", "cannot finish the file: " +
-                                                                        analysis::errorText(error)};
+                                   : RetuneFailure{RetuneFailureReason::CannotEncode,
+                                                   "cannot finish the file: " +
+                                                       analysis::errorText(error)};
     return std::nullopt;
 }
 
@@ -218,6 +224,7 @@ struct OpenedInput {
     std::unique_ptr<AudioDecoder> decoder;
 };
 
+[[nodiscard]]
 std::variant<OpenedInput, RetuneFailure> openInput(const std::filesystem::path &input)
 {
     auto bytes = analysis::FileByteSource::open(input);
@@ -231,6 +238,7 @@ std::variant<OpenedInput, RetuneFailure> openInput(const std::filesystem::path &
     return opened;
 }
 
+[[nodiscard]]
 std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
                                     const std::filesystem::path &outputName,
                                     const RetuneSettings &settings, const std::string &note)
@@ -265,7 +273,7 @@ std::optional<RetuneFailure> retune(const std::filesystem::path &input, int fd,
                        ? runChain<ResampleChain>(decoder, out, outputName, settings)
                        : runChain<StretchChain>(decoder, out, outputName, settings);
     if (copyError < 0)
-        return RetuneFailure{"cannot write",
+        return RetuneFailure{RetuneFailureReason::CannotWrite,
                              "copying the video: " + analysis::errorText(copyError)};
     if (!failure && settings.note && decoder.damagedEnd())
         settings.note(*decoder.damagedEnd());
@@ -291,7 +299,7 @@ std::optional<RetuneFailure> checkWritable(const std::filesystem::path &input,
             return *failure;
         return std::nullopt;
     } catch (const std::bad_alloc &) {
-        return RetuneFailure{"out of memory", ""};
+        return RetuneFailure{RetuneFailureReason::OutOfMemory, ""};
     }
 }
 
@@ -302,7 +310,7 @@ std::optional<RetuneFailure> writeRetuned(const std::filesystem::path &input, in
     try {
         return retune(input, fd, outputName, settings, note);
     } catch (const std::bad_alloc &) {
-        return RetuneFailure{"out of memory", ""};
+        return RetuneFailure{RetuneFailureReason::OutOfMemory, ""};
     }
 }
 

@@ -46,9 +46,9 @@ int64_t seekBytes(void *opaque, int64_t offset, int whence)
     return position < 0 ? AVERROR(errno) : position;
 }
 
-RetuneFailure encodeFailure(const std::string &what, int error)
+[[nodiscard]] RetuneFailure encodeFailure(const std::string &what, int error)
 {
-    return {"cannot encode", what + ": " + analysis::errorText(error)};
+    return {RetuneFailureReason::CannotEncode, what + ": " + analysis::errorText(error)};
 }
 
 } // namespace
@@ -85,7 +85,7 @@ std::optional<RetuneFailure> AudioWriter::start(int fd, const EncodingPlan &plan
                         : nullptr;
     if (!ioContext_) {
         av_free(buffer);
-        return RetuneFailure{"out of memory", ""};
+        return RetuneFailure{RetuneFailureReason::OutOfMemory, ""};
     }
     if (int error = avformat_alloc_output_context2(&output_, plan.muxer, nullptr, nullptr); error < 0)
         return encodeFailure("cannot set up the container", error);
@@ -97,7 +97,7 @@ std::optional<RetuneFailure> AudioWriter::start(int fd, const EncodingPlan &plan
     packet_.reset(av_packet_alloc());
     audioStream_ = avformat_new_stream(output_, nullptr);
     if (!encoder_ || !frame_ || !packet_ || !audioStream_)
-        return RetuneFailure{"out of memory", ""};
+        return RetuneFailure{RetuneFailureReason::OutOfMemory, ""};
     encoder_->sample_fmt = plan.sampleFormat;
     encoder_->sample_rate = plan.sampleRate;
     encoder_->bits_per_raw_sample = plan.bitsPerRawSample;
@@ -130,7 +130,7 @@ std::optional<RetuneFailure> AudioWriter::start(int fd, const EncodingPlan &plan
     fifo_ = av_audio_fifo_alloc(encoder_->sample_fmt, encoder_->ch_layout.nb_channels,
                                 kVariableFrameSamples);
     if (!fifo_)
-        return RetuneFailure{"out of memory", ""};
+        return RetuneFailure{RetuneFailureReason::OutOfMemory, ""};
     AVDictionary *options = tagWritingOptions(*plan.muxer);
     const int written = avformat_write_header(output_, &options);
     av_dict_free(&options);
@@ -158,7 +158,7 @@ std::optional<RetuneFailure> AudioWriter::addPictures(const EncodingPlan &plan,
         }
         AVStream *copy = avformat_new_stream(output_, nullptr);
         if (!copy)
-            return RetuneFailure{"out of memory", ""};
+            return RetuneFailure{RetuneFailureReason::OutOfMemory, ""};
         if (int error = avcodec_parameters_copy(copy->codecpar, picture.codecpar); error < 0)
             return encodeFailure("cannot copy the cover picture", error);
         copy->codecpar->codec_tag = 0;
@@ -178,7 +178,7 @@ std::optional<RetuneFailure> AudioWriter::attach(const AVStream &picture)
     const size_t size = static_cast<size_t>(picture.attached_pic.size);
     if (!file || !(file->codecpar->extradata =
                        static_cast<uint8_t *>(av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE))))
-        return RetuneFailure{"out of memory", ""};
+        return RetuneFailure{RetuneFailureReason::OutOfMemory, ""};
     std::memcpy(file->codecpar->extradata, picture.attached_pic.data, size);
     file->codecpar->extradata_size = static_cast<int>(size);
     file->codecpar->codec_type = AVMEDIA_TYPE_ATTACHMENT;
@@ -202,7 +202,7 @@ std::optional<RetuneFailure> AudioWriter::addVideo(const EncodingPlan &plan,
         const AVStream &video = *source.format.streams[index];
         AVStream *copy = avformat_new_stream(output_, nullptr);
         if (!copy)
-            return RetuneFailure{"out of memory", ""};
+            return RetuneFailure{RetuneFailureReason::OutOfMemory, ""};
         if (int error = avcodec_parameters_copy(copy->codecpar, video.codecpar); error < 0)
             return encodeFailure("cannot copy the video", error);
         copy->codecpar->codec_tag = 0; // the output container's own

@@ -47,12 +47,12 @@ public:
     const std::vector<std::string> &notes() const { return notes_; }
 
     // Returns 0 or an AVERROR code.
-    int write(const uint8_t *const *data, int frames);
+    [[nodiscard]] int write(const uint8_t *const *data, int frames);
     // A packet of a copied video stream, as the input has it; returns 0 or
     // an AVERROR code.
-    int copyPacket(AVPacket &packet);
+    [[nodiscard]] int copyPacket(AVPacket &packet);
     // Encodes what is left and finishes the container.
-    int finish();
+    [[nodiscard]] int finish();
 
     struct Io; // the file descriptor FFmpeg's callbacks write to
 
@@ -67,9 +67,9 @@ private:
     [[nodiscard]] std::optional<RetuneFailure> attach(const AVStream &picture);
     [[nodiscard]]
     std::optional<RetuneFailure> addVideo(const EncodingPlan &plan, const WriterSource &source);
-    int writePictures();
-    int encodeFrames(bool all);
-    int encode(const AVFrame *frame);
+    [[nodiscard]] int writePictures();
+    [[nodiscard]] int encodeFrames(bool all);
+    [[nodiscard]] int encode(const AVFrame *frame);
 
     std::unique_ptr<Io> io_;
     AVIOContext *ioContext_ = nullptr;

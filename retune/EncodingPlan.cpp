@@ -199,8 +199,8 @@ void planPictures(EncodingPlan &plan, const std::filesystem::path &outputName,
 
 // Video (not cover pictures) is copied packet for packet where the
 // container takes its codec; M4A is sound by convention, MP4 keeps it.
-std::optional<RetuneFailure> planVideo(EncodingPlan &plan, const std::filesystem::path &outputName,
-                                       const EncodingSource &source)
+[[nodiscard]] std::optional<RetuneFailure>
+planVideo(EncodingPlan &plan, const std::filesystem::path &outputName, const EncodingSource &source)
 {
     const bool m4a = std::string(plan.muxer->name) == "ipod";
     for (unsigned i = 0; i < source.format.nb_streams; ++i) {
@@ -218,7 +218,7 @@ std::optional<RetuneFailure> planVideo(EncodingPlan &plan, const std::filesystem
                                       : " cannot carry it"));
     }
     if (!plan.videoStreams.empty() && source.method == RetuneMethod::Resample)
-        return RetuneFailure{"video out of step",
+        return RetuneFailure{RetuneFailureReason::VideoOutOfStep,
                              "--resample changes the length, and the picture would drift out of "
                              "step with the sound; --keep-tempo keeps it in step, and -o to an "
                              "audio format (.flac, .m4a, ...) leaves the video out"};
@@ -238,7 +238,7 @@ std::variant<EncodingPlan, RetuneFailure> planEncoding(const std::filesystem::pa
     const AVCodecID codec = codecFor(format, *plan.muxer, source.stream, source.decoder);
     plan.encoder = encoderFor(codec);
     if (!plan.encoder)
-        return RetuneFailure{"unknown output format",
+        return RetuneFailure{RetuneFailureReason::UnknownOutputFormat,
                              std::string("no encoder for ") + avcodec_get_name(codec) +
                                  " is installed"};
 
@@ -246,7 +246,7 @@ std::variant<EncodingPlan, RetuneFailure> planEncoding(const std::filesystem::pa
     const int channels = layout.nb_channels;
     const AVChannelLayout usual = layoutFor(*plan.encoder, channels);
     if (plan.encoder->ch_layouts && usual.nb_channels == 0)
-        return RetuneFailure{"unknown output format",
+        return RetuneFailure{RetuneFailureReason::UnknownOutputFormat,
                              std::string("the ") + plan.encoder->name + " encoder does not take " +
                                  std::to_string(channels) + " channels"};
     // PCM keeps channels of no layout as they are; the encoders need one.

@@ -29,8 +29,9 @@ mode_t creationMask()
 }
 
 // Renames without replacing an existing file, atomically where the file
-// system can (else by a hard link, which is just as exclusive).
-int renameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)
+// system can (else by a hard link, which is just as exclusive). Returns 0
+// or an errno.
+[[nodiscard]] int renameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -44,25 +45,27 @@ int renameNoReplace(const std::filesystem::path &from, const std::filesystem::pa
 
 // Writes the file's data to disk a few megabytes at a time, looking at the
 // stop between the steps: flushing a long output can take seconds, and a
-// stop would wait for all of it. Returns 0, an errno, or kStopped.
+// stop would wait for all of it. Failures name `finalPath`.
 constexpr off_t kFlushStepBytes = off_t{4} << 20;
-constexpr int kStopped = -1;
 
-int flush(int fd, const std::atomic<bool> *stop)
+[[nodiscard]] std::optional<RetuneFailure> flush(int fd, const std::filesystem::path &finalPath,
+                                                 const std::atomic<bool> *stop)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        return errno;
+        return writeFailure(finalPath, errno);
     for (off_t at = 0; at < status.st_size; at += kFlushStepBytes) {
         if (stop && stop->load())
-            return kStopped;
+            return interruptedFailure();
         // Where the file system cannot, fdatasync alone does it.
         if (::sync_file_range(fd, at, kFlushStepBytes,
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
                                   SYNC_FILE_RANGE_WAIT_AFTER) != 0)
             break;
     }
-    return ::fdatasync(fd) == 0 ? 0 : errno;
+    if (::fdatasync(fd) != 0)
+        return writeFailure(finalPath, errno);
+    return std::nullopt;
 }
 
 // The hidden name a file is written under, as mkstemps takes it, with the
@@ -134,11 +137,8 @@ std::optional<RetuneFailure> OutputFile::commit(bool replace, const std::atomic<
     // mkstemp made it private to the owner; a new file takes the usual mode.
     if (::fchmod(fd_, 0666 & ~creationMask()) != 0)
         return writeFailure(final_, errno);
-    const int flushed = flush(fd_, stop);
-    if (flushed == kStopped)
-        return interruptedFailure();
-    if (flushed != 0)
-        return writeFailure(final_, flushed);
+    if (auto failure = flush(fd_, final_, stop))
+        return failure;
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0)
@@ -158,7 +158,7 @@ std::optional<RetuneFailure> OutputFile::commit(bool replace, const std::atomic<
 
 RetuneFailure existsFailure(const std::filesystem::path &path)
 {
-    return {"exists", path.string() + " already exists; --force replaces it"};
+    return {RetuneFailureReason::Exists, path.string() + " already exists; --force replaces it"};
 }
 
 } // namespace selvane::retune

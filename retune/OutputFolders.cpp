@@ -29,9 +29,9 @@ fs::path keyOf(const fs::path &folder)
     return key;
 }
 
-RetuneFailure folderFailure(const fs::path &folder, int error)
+[[nodiscard]] RetuneFailure folderFailure(const fs::path &folder, int error)
 {
-    return {"cannot write",
+    return {RetuneFailureReason::CannotWrite,
             "cannot make the folder " + folder.string() + ": " + systemErrorText(error)};
 }
 

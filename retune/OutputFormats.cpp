@@ -89,7 +89,7 @@ std::optional<RetuneFailure> refuseUnwritable(const std::filesystem::path &outpu
         return std::nullopt;
     const std::string extension = outputName.extension().string();
     return RetuneFailure{
-        "unknown output format",
+        RetuneFailureReason::UnknownOutputFormat,
         (extension.empty() ? "an output name without an extension" : extension + " files") +
             " cannot be written; the output's extension can be " + writableExtensions()};
 }

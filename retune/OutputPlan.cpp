@@ -46,23 +46,24 @@ std::vector<Found> findInputs(const std::vector<fs::path> &arguments)
 // back as inputs on the next run, one folder deeper each time; an output
 // folder that holds the searched one is not such a case (its files are the
 // inputs the user named). The note is read last: it opens the file.
-const char *leftOutReason(const Found &entry, const std::set<fs::path> &defaultOutputs,
-                          const OutputChoice &choice)
+[[nodiscard]] std::optional<LeftOutReason>
+leftOutReason(const Found &entry, const std::set<fs::path> &defaultOutputs,
+              const OutputChoice &choice)
 {
     if (!entry.root || entry.failure)
-        return nullptr;
+        return std::nullopt;
     const fs::path path = comparablePath(entry.path);
     if (choice.outputFolder) {
         const fs::path folder = comparablePath(*choice.outputFolder);
         const fs::path root = comparablePath(*entry.root);
         if (folder != root && isWithin(folder, root) && isWithin(path, folder))
-            return "inside the output folder";
+            return LeftOutReason::InsideTheOutputFolder;
     }
     if (defaultOutputs.count(path))
-        return "an earlier output";
+        return LeftOutReason::AnEarlierOutput;
     if (carriesRetuneNote(entry.path))
-        return "tagged as retuned";
-    return nullptr;
+        return LeftOutReason::TaggedAsRetuned;
+    return std::nullopt;
 }
 
 // Splits off the files a previous run wrote.
@@ -75,8 +76,8 @@ OutputPlan withoutEarlierOutputs(std::vector<Found> &found, const OutputChoice &
     OutputPlan plan;
     std::vector<Found> kept;
     for (Found &entry : found) {
-        if (const char *reason = leftOutReason(entry, defaultOutputs, choice))
-            plan.leftOut.push_back({std::move(entry.path), reason});
+        if (const auto reason = leftOutReason(entry, defaultOutputs, choice))
+            plan.leftOut.push_back({std::move(entry.path), *reason});
         else
             kept.push_back(std::move(entry));
     }
@@ -96,6 +97,16 @@ fs::path outputFor(const Found &entry, const OutputChoice &choice)
 }
 
 } // namespace
+
+std::string_view reasonKeyword(LeftOutReason reason)
+{
+    switch (reason) {
+    case LeftOutReason::InsideTheOutputFolder: return "inside the output folder";
+    case LeftOutReason::AnEarlierOutput: return "an earlier output";
+    case LeftOutReason::TaggedAsRetuned: return "tagged as retuned";
+    }
+    return "left out";
+}
 
 std::string targetLabel(double toHz)
 {
@@ -129,14 +140,14 @@ OutputPlan planOutputs(const std::vector<fs::path> &arguments, const OutputChoic
         PlannedFile file{entry.path, outputFor(entry, choice), std::move(entry.failure)};
         const fs::path output = comparablePath(file.output);
         if (!file.failure && inputs.inputAt(file.output))
-            file.failure = RetuneFailure{"would overwrite an input",
+            file.failure = RetuneFailure{RetuneFailureReason::OverwritesAnotherInput,
                                          file.output.string() + " is one of the inputs"};
         if (!file.failure) {
             auto [place, fresh] = taken.emplace(output, file.input);
             if (!fresh)
-                file.failure = RetuneFailure{"output taken", file.output.string() +
-                                                                 " is already the output of " +
-                                                                 place->second.string()};
+                file.failure = RetuneFailure{RetuneFailureReason::OutputTaken,
+                                             file.output.string() + " is already the output of " +
+                                                 place->second.string()};
         }
         plan.files.push_back(std::move(file));
     }

@@ -6,15 +6,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace selvane::retune {
 
 // "432", "435.5": the target as output names carry it.
-std::string targetLabel(double toHz);
+[[nodiscard]] std::string targetLabel(double toHz);
 
 // "<stem>.<target>.<ext>" beside the input: song.flac -> song.432.flac.
-std::filesystem::path defaultOutput(const std::filesystem::path &input, double toHz);
+[[nodiscard]] std::filesystem::path defaultOutput(const std::filesystem::path &input, double toHz);
 
 struct OutputChoice {
     std::optional<std::filesystem::path> outputFile;   // -o: for a single input
@@ -28,12 +29,21 @@ struct PlannedFile {
     std::optional<RetuneFailure> failure; // known before any work
 };
 
-// A file found in a searched folder that is not taken as an input, and why,
-// as a short keyword: "inside the output folder", "an earlier output",
-// "tagged as retuned".
+// Why a file found in a searched folder is not taken as an input: it is
+// what a previous run wrote.
+enum class LeftOutReason {
+    InsideTheOutputFolder,
+    AnEarlierOutput, // another input's default output
+    TaggedAsRetuned, // carries the retune note
+};
+
+// The reason as the outputs name it: "inside the output folder", "an
+// earlier output", "tagged as retuned".
+[[nodiscard]] std::string_view reasonKeyword(LeftOutReason reason);
+
 struct LeftOutFile {
     std::filesystem::path input;
-    const char *reason;
+    LeftOutReason reason;
 };
 
 struct OutputPlan {
@@ -49,7 +59,7 @@ struct OutputPlan {
 // are what a previous run wrote: files inside an output folder that lies in
 // the searched one, another input's default output, and files carrying the
 // retune note. A file named on its own is always taken.
-OutputPlan planOutputs(const std::vector<std::filesystem::path> &arguments,
-                       const OutputChoice &choice);
+[[nodiscard]] OutputPlan planOutputs(const std::vector<std::filesystem::path> &arguments,
+                                     const OutputChoice &choice);
 
 } // namespace selvane::retune

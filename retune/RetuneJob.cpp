@@ -53,6 +53,7 @@ std::function<void(double)> stageProgress(const RetuneRequest &request, double d
 }
 
 // Measures the tuning of the file at `path`; stops soon after `stop` is set.
+[[nodiscard]]
 std::variant<analysis::Analysis, RetuneFailure> analyse(const std::filesystem::path &path,
                                                         SpectrumTransform &transform,
                                                         const std::function<void(double)> &progress,
@@ -68,19 +69,18 @@ std::variant<analysis::Analysis, RetuneFailure> analyse(const std::filesystem::p
     const analysis::AnalysisOutcome outcome =
         analysis::analyseFile(path, options, transform, report);
     if (const auto *failure = std::get_if<analysis::Failure>(&outcome))
-        return failure->reason == analysis::FailureReason::Cancelled ? interruptedFailure()
-                                                                     : fromAnalysis(*failure);
+        return fromAnalysis(*failure);
     return std::get<analysis::Analysis>(outcome);
 }
 
-std::optional<RetuneFailure> checkOutput(const RetuneRequest &request)
+[[nodiscard]] std::optional<RetuneFailure> checkOutput(const RetuneRequest &request)
 {
     // Checked before any work: folders still to be made would hide it until the end.
     if (request.output.filename().native().size() > NAME_MAX)
         return writeFailure(request.output, ENAMETOOLONG);
     std::error_code error;
     if (std::filesystem::equivalent(request.input, request.output, error))
-        return RetuneFailure{"would overwrite the input",
+        return RetuneFailure{RetuneFailureReason::OverwritesTheInput,
                              request.output.string() + " is the input itself"};
     const auto status = std::filesystem::symlink_status(request.output, error);
     if (error && status.type() != std::filesystem::file_type::not_found)
@@ -95,7 +95,7 @@ bool stopped(const RetuneRequest &request)
     return request.stop && request.stop->load();
 }
 
-RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
+[[nodiscard]] RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
 {
     if (stopped(request))
         return interruptedFailure();
@@ -116,7 +116,7 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
         result.notes = analysis.notes; // a damaged end, told once whatever follows
         const TuningEstimate &tuning = analysis.tuning;
         if (!tuning.reliable)
-            return RetuneFailure{"no reliable tuning",
+            return RetuneFailure{RetuneFailureReason::NoReliableTuning,
                                  "no steady pitch to measure the tuning by; --from HZ retunes it "
                                  "from a tuning you give"};
         result.fromHz = tuning.a4Hz;
@@ -151,10 +151,11 @@ RetuneOutcome run(const RetuneRequest &request, SpectrumTransform &transform)
                          stageProgress(request, stages.measure + stages.write, stages.check),
                          request.stop);
     if (auto *failure = std::get_if<RetuneFailure>(&check))
-        return failure->reason == interruptedFailure().reason
+        return failure->reason == RetuneFailureReason::Interrupted
                    ? *failure
-                   : RetuneFailure{"cannot read the output",
-                                   failure->reason + ": " + failure->detail};
+                   : RetuneFailure{RetuneFailureReason::CannotReadOutput,
+                                   std::string(reasonKeyword(failure->reason)) + ": " +
+                                       failure->detail};
     result.outputTuning = std::get<analysis::Analysis>(check).tuning;
     if (auto failure = file.commit(request.force, request.stop))
         return *failure;
@@ -169,9 +170,10 @@ RetuneOutcome retuneFile(const RetuneRequest &request, SpectrumTransform &transf
     try {
         return run(request, transform);
     } catch (const std::filesystem::filesystem_error &error) {
-        return RetuneFailure{"failed", error.path1().string() + ": " + error.code().message()};
+        return RetuneFailure{RetuneFailureReason::Failed,
+                             error.path1().string() + ": " + error.code().message()};
     } catch (const std::exception &error) {
-        return RetuneFailure{"failed", error.what()};
+        return RetuneFailure{RetuneFailureReason::Failed, error.what()};
     }
 }
 

@@ -29,14 +29,14 @@ public:
     SampleConverter &operator=(const SampleConverter &) = delete;
 
     // Returns 0 or an AVERROR code.
-    int open(const AudioShape &input, const AudioShape &output);
+    [[nodiscard]] int open(const AudioShape &input, const AudioShape &output);
 
-    int convert(const uint8_t *const *data, int frames, const SampleSink &sink);
+    [[nodiscard]] int convert(const uint8_t *const *data, int frames, const SampleSink &sink);
     // Hands out what the filter still holds at the end of the stream.
-    int drain(const SampleSink &sink);
+    [[nodiscard]] int drain(const SampleSink &sink);
 
 private:
-    int run(const uint8_t *const *data, int frames, const SampleSink &sink);
+    [[nodiscard]] int run(const uint8_t *const *data, int frames, const SampleSink &sink);
 
     analysis::ResamplerPtr resampler_;
     AVSampleFormat outputFormat_ = AV_SAMPLE_FMT_NONE;

@@ -26,12 +26,12 @@ public:
     TimeStretcher(const TimeStretcher &) = delete;
     TimeStretcher &operator=(const TimeStretcher &) = delete;
 
-    int process(const float *const *planes, int frames, const FloatSink &sink);
+    [[nodiscard]] int process(const float *const *planes, int frames, const FloatSink &sink);
     // After the last input: the rest of the output, up to `totalFrames` in all.
-    int finish(int64_t totalFrames, const FloatSink &sink);
+    [[nodiscard]] int finish(int64_t totalFrames, const FloatSink &sink);
 
 private:
-    int feed(const float *const *planes, int frames, const FloatSink &sink);
+    [[nodiscard]] int feed(const float *const *planes, int frames, const FloatSink &sink);
 
     std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
     int channels_;

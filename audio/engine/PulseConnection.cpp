@@ -1,66 +1,39 @@
 #include "PulseConnection.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "LastError.h"
+#include "ServerContext.h"
 
 namespace selvane::engine {
 namespace {
 
-constexpr pa_usec_t kRetryUsec = PA_USEC_PER_SEC;           // between connection attempts
-constexpr pa_usec_t kKeepAliveUsec = 500 * PA_USEC_PER_MSEC; // between keep-alive requests
+constexpr pa_usec_t kRetryUsec = PA_USEC_PER_SEC; // between connection attempts
+constexpr std::chrono::milliseconds kKeepAlive{500}; // between keep-alive requests
 constexpr pa_usec_t kAnswerUsec = PA_USEC_PER_SEC; // a keep-alive unanswered this long: hung
-
-struct Timer {
-    pa_threaded_mainloop *loop;
-    bool expired = false;
-};
-
-void onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *data)
-{
-    auto *timer = static_cast<Timer *>(data);
-    timer->expired = true;
-    pa_threaded_mainloop_signal(timer->loop, 0);
-}
 
 } // namespace
 
-PulseConnection::PulseConnection()
-    : loop_(pa_threaded_mainloop_new()), sources_(loop_, deviceChanges_)
-{
-}
+PulseConnection::PulseConnection() : sources_(loop_, deviceChanges_) {}
 
 PulseConnection::~PulseConnection()
 {
-    if (!loop_)
+    if (!loop_.valid())
         return;
     {
         Lock lock(*this);
         dropContext();
     }
-    if (loopRunning_)
-        pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    loop_.stop(); // before the members the loop's thread might still reach go
 }
-
-PulseConnection::Lock::Lock(PulseConnection &connection) : loop_(connection.loop_)
-{
-    pa_threaded_mainloop_lock(loop_);
-}
-
-PulseConnection::Lock::~Lock() { pa_threaded_mainloop_unlock(loop_); }
 
 void PulseConnection::keepConnected()
 {
-    if (!loop_)
+    if (!loop_.valid() || !loop_.start())
         return;
-    if (!loopRunning_) {
-        if (pa_threaded_mainloop_start(loop_) < 0)
-            return;
-        loopRunning_ = true;
-    }
     Lock lock(*this);
-    if (context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)))
+    if (pulse::good(context_))
         return; // live, or an attempt under way
     const pa_usec_t now = pa_rtclock_now();
     if (attempted_ && now - attemptStarted_ < kRetryUsec)
@@ -72,12 +45,10 @@ void PulseConnection::keepConnected()
     sources_.restart();
     // A new context reads the client configuration and PULSE_SERVER afresh,
     // so a server that came back (or moved) is found.
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Selvane");
+    context_ = pulse::newContext(loop_, "Selvane", onContextState, this);
     if (!context_)
         return;
-    pa_context_set_state_callback(context_, onContextState, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        failureText_ = pa_strerror(pa_context_errno(context_));
+    if (!pulse::startConnecting(context_, failureText_)) {
         dropContext();
         return;
     }
@@ -88,15 +59,9 @@ void PulseConnection::keepConnected()
 // Caller holds a Lock, with an attempt under way.
 void PulseConnection::waitForFirstListing()
 {
-    Timer timer{loop_};
-    pa_time_event *event = pa_context_rttime_new(
-        context_, pa_rtclock_now() + kServerTimeoutMs * PA_USEC_PER_MSEC, onTimer, &timer);
-    if (!event)
-        return;
-    while (!sources_.listed() && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) &&
-           !timer.expired)
-        pa_threaded_mainloop_wait(loop_);
-    pa_threaded_mainloop_get_api(loop_)->time_free(event);
+    // Whatever ends the wait, availability() tells the outcome.
+    (void)pulse::waitUntil(loop_, context_, [this] { return sources_.listed(); },
+                           std::chrono::milliseconds(kServerTimeoutMs));
 }
 
 void PulseConnection::onContextState(pa_context *context, void *self)
@@ -111,15 +76,15 @@ void PulseConnection::onContextState(pa_context *context, void *self)
             pa_operation_unref(operation);
         connection->sources_.list(context);
         connection->keepAliveSent_ = 0;
-        connection->keepAlive_ = pa_context_rttime_new(context, pa_rtclock_now() + kKeepAliveUsec,
-                                                       onKeepAliveTimer, self);
+        connection->keepAlive_ = std::make_unique<pulse::RepeatingTimer>(
+            connection->loop_, context, kKeepAlive, [connection] { connection->onKeepAliveTick(); });
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
         connection->failureText_ = pa_strerror(pa_context_errno(context));
         if (connection->sources_.listed()) // the devices it listed are gone
             connection->deviceChanges_.fetch_add(1, std::memory_order_relaxed);
         connection->sources_.restart();
     }
-    pa_threaded_mainloop_signal(connection->loop_, 0);
+    connection->loop_.signal();
 }
 
 // Sources coming, going or changing (ports, volume), and server changes
@@ -132,23 +97,19 @@ void PulseConnection::onServerEvent(pa_context *context, pa_subscription_event_t
 
 // Sound server thread: one request at a time, so that a hung server is
 // noticed a second after it stops answering.
-void PulseConnection::onKeepAliveTimer(pa_mainloop_api *, pa_time_event *event,
-                                       const struct timeval *, void *self)
+void PulseConnection::onKeepAliveTick()
 {
-    auto *connection = static_cast<PulseConnection *>(self);
-    const pa_usec_t now = pa_rtclock_now();
     // A connection counts as available only once listed: a first listing
     // the server refused is asked for again.
-    if (!connection->sources_.listed())
-        connection->sources_.list(connection->context_);
-    if (connection->keepAliveSent_ == 0) {
+    if (!sources_.listed())
+        sources_.list(context_);
+    if (keepAliveSent_ == 0) {
         if (pa_operation *operation =
-                pa_context_get_server_info(connection->context_, onKeepAliveAnswer, self)) {
+                pa_context_get_server_info(context_, onKeepAliveAnswer, this)) {
             pa_operation_unref(operation);
-            connection->keepAliveSent_ = now;
+            keepAliveSent_ = pa_rtclock_now();
         }
     }
-    pa_context_rttime_restart(connection->context_, event, now + kKeepAliveUsec);
 }
 
 void PulseConnection::onKeepAliveAnswer(pa_context *, const pa_server_info *, void *self)
@@ -163,10 +124,7 @@ void PulseConnection::onChangeDone(pa_context *context, int success, void *self)
         static_cast<PulseConnection *>(self)->sources_.list(context);
 }
 
-bool PulseConnection::contextReady() const
-{
-    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
-}
+bool PulseConnection::contextReady() const { return pulse::ready(context_); }
 
 bool PulseConnection::connected()
 {
@@ -182,7 +140,7 @@ EngineError PulseConnection::availability(std::string &words)
     // one by its old number would fail.
     if (contextReady() && sources_.listed())
         return ENGINE_OK;
-    if (context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) &&
+    if (pulse::good(context_) &&
         pa_rtclock_now() - attemptStarted_ >= kServerTimeoutMs * PA_USEC_PER_MSEC) {
         words = errorWords(ENGINE_ERROR_TIMEOUT);
         return ENGINE_ERROR_TIMEOUT;
@@ -256,22 +214,13 @@ EngineError PulseConnection::setVolume(const std::string &source, float volume)
 
 void PulseConnection::dropContext()
 {
-    if (!context_)
-        return;
-    if (keepAlive_) {
-        pa_threaded_mainloop_get_api(loop_)->time_free(keepAlive_);
-        keepAlive_ = nullptr;
-    }
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-    context_ = nullptr;
+    keepAlive_.reset();
+    pulse::releaseContext(context_);
 }
 
 EngineError PulseConnection::lastServerError()
 {
-    if (!context_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)))
+    if (!pulse::good(context_))
         return ENGINE_ERROR_SERVER;
     switch (pa_context_errno(context_)) {
     case PA_ERR_NOENTITY:

@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "EngineErrors.h"
+#include "LoopTimers.h"
+#include "MainLoop.h"
 #include "ServerSources.h"
 #include "SourceSnapshot.h"
 
@@ -71,15 +73,9 @@ public:
     bool answering();
 
     // Holds the main loop's lock: callbacks do not run while it is held.
-    class Lock {
+    class Lock : public pulse::MainLoop::Lock {
     public:
-        explicit Lock(PulseConnection &connection);
-        ~Lock();
-        Lock(const Lock &) = delete;
-        Lock &operator=(const Lock &) = delete;
-
-    private:
-        pa_threaded_mainloop *loop_;
+        explicit Lock(PulseConnection &connection) : pulse::MainLoop::Lock(connection.loop_) {}
     };
 
     // Caller holds a Lock: the live context, or nullptr.
@@ -94,25 +90,22 @@ private:
     void dropContext();
     bool contextReady() const;
     void waitForFirstListing();
-    void sendKeepAlive();
+    void onKeepAliveTick();
 
     static void onContextState(pa_context *context, void *self);     // sound server thread
     static void onServerEvent(pa_context *context, pa_subscription_event_type_t event, uint32_t,
                               void *self);                           // sound server thread
-    static void onKeepAliveTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *,
-                                 void *self);                        // sound server thread
     static void onKeepAliveAnswer(pa_context *, const pa_server_info *, void *self); // likewise
     static void onChangeDone(pa_context *context, int success, void *self);          // likewise
 
-    pa_threaded_mainloop *loop_;
+    pulse::MainLoop loop_;
     pa_context *context_ = nullptr;
-    bool loopRunning_ = false;
     bool attempted_ = false;
     pa_usec_t attemptStarted_ = 0;
     std::string failureText_; // the server's words for the latest lost or refused connection
     std::atomic<uint32_t> deviceChanges_{0};
     ServerSources sources_;
-    pa_time_event *keepAlive_ = nullptr;
+    std::unique_ptr<pulse::RepeatingTimer> keepAlive_; // sound server thread
     pa_usec_t keepAliveSent_ = 0; // 0: no keep-alive request unanswered
 };
 

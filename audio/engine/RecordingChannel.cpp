@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "AudioFormat.h"
+#include "QuarterRate.h"
 
 namespace selvane::engine {
 namespace {
@@ -52,10 +53,14 @@ bool RecordingChannel::takeSpectrum(float *magnitudes)
 
 bool RecordingChannel::spectrumBefore(int quarters, float *magnitudes)
 {
+    // The decimation reads a margin either side: the one after lies in the
+    // audio taken since, which is at least a quarter of a transform.
+    const size_t margin = static_cast<size_t>(QuarterRate::kMargin);
     const size_t back = static_cast<size_t>(quarters) * (kTransformSamples / 4);
-    if (!buffer_.copyTaken(scratch_.data(), kTransformSamples, back))
+    if (!buffer_.copyTaken(scratch_.data(), kTransformSamples + 2 * margin, back - margin))
         return false;
-    transform_.compute(scratch_.data(), magnitudes);
+    transform_.computeQuarterRate(scratch_.data() + margin, magnitudes);
+    std::fill(magnitudes + kQuarterRateCells, magnitudes + kMagnitudeCells, 0.0f);
     return true;
 }
 

@@ -35,9 +35,11 @@ public:
     // false while fewer samples wait.
     bool takeSpectrum(float *magnitudes);
 
-    // Writes the magnitudes of the transform that ends `quarters` quarters
-    // of a transform before the audio taken so far ends, from audio already
-    // taken; takes nothing. False when the buffer no longer holds it.
+    // Writes the magnitudes of the quarter-rate transform
+    // (SpectrumTransform::computeQuarterRate) of the audio that ends
+    // `quarters` quarters of a transform before the audio taken so far
+    // ends, from audio already taken, cells beyond its band 0; takes
+    // nothing. False when the buffer no longer holds it.
     bool spectrumBefore(int quarters, float *magnitudes);
 
     // Largest absolute sample of the newest `samples` samples (fewer when

@@ -34,7 +34,7 @@ bool sameDevices(const std::vector<SourceSnapshot> &a, const std::vector<SourceS
 
 } // namespace
 
-ServerSources::ServerSources(pa_threaded_mainloop *loop, std::atomic<uint32_t> &changes)
+ServerSources::ServerSources(pulse::MainLoop &loop, std::atomic<uint32_t> &changes)
     : loop_(loop), changes_(changes)
 {
 }
@@ -106,7 +106,7 @@ void ServerSources::publish()
     ++generation_;
     if (changed)
         changes_.fetch_add(1, std::memory_order_relaxed);
-    pa_threaded_mainloop_signal(loop_, 0);
+    loop_.signal();
 }
 
 } // namespace selvane::engine

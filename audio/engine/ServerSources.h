@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MainLoop.h"
 #include "SourceSnapshot.h"
 
 namespace selvane::engine {
@@ -22,7 +23,7 @@ class ServerSources {
 public:
     // `changes` grows whenever a listing brings other devices (names,
     // descriptions, the default source) than the one before it.
-    ServerSources(pa_threaded_mainloop *loop, std::atomic<uint32_t> &changes);
+    ServerSources(pulse::MainLoop &loop, std::atomic<uint32_t> &changes);
     ServerSources(const ServerSources &) = delete;
     ServerSources &operator=(const ServerSources &) = delete;
 
@@ -47,7 +48,7 @@ private:
     static void onSource(pa_context *context, const pa_source_info *info, int eol, void *self);
     void publish();
 
-    pa_threaded_mainloop *loop_;
+    pulse::MainLoop &loop_;
     std::atomic<uint32_t> &changes_;
     pa_context *listing_ = nullptr; // the context a listing is under way on
     bool again_ = false;            // list once more when it ends

@@ -109,7 +109,8 @@ std::string resultText(const RetuneLine &line)
 
 std::string failureText(const std::filesystem::path &input, const retune::RetuneFailure &failure)
 {
-    std::string text = analysis::printablePath(input) + ": " + failure.reason;
+    std::string text =
+        analysis::printablePath(input) + ": " + std::string(retune::reasonKeyword(failure.reason));
     if (!failure.detail.empty())
         text += ": " + printable(failure.detail);
     return text;
@@ -121,7 +122,7 @@ std::string resultJson(const RetuneLine &line)
     object["path"] = line.input.string();
     object["output"] = line.output.string();
     if (const auto *failure = std::get_if<retune::RetuneFailure>(&line.outcome)) {
-        object["error"] = failure->reason;
+        object["error"] = std::string(retune::reasonKeyword(failure->reason));
         object["message"] = failure->detail;
     } else {
         const auto &result = std::get<retune::RetuneResult>(line.outcome);
@@ -141,7 +142,8 @@ std::string resultJson(const RetuneLine &line)
 
 std::string leftOutNote(const std::vector<retune::LeftOutFile> &files)
 {
-    std::vector<std::pair<std::string, size_t>> counts; // by reason, in order of first sight
+    // By reason, in order of first sight.
+    std::vector<std::pair<retune::LeftOutReason, size_t>> counts;
     for (const retune::LeftOutFile &file : files) {
         auto known = std::find_if(counts.begin(), counts.end(),
                                   [&](const auto &count) { return count.first == file.reason; });
@@ -150,12 +152,16 @@ std::string leftOutNote(const std::vector<retune::LeftOutFile> &files)
         else
             ++known->second;
     }
+    auto keyword = [](retune::LeftOutReason reason) {
+        return std::string(retune::reasonKeyword(reason));
+    };
     std::string text = "left out " + std::to_string(files.size()) +
                        (files.size() == 1 ? " file" : " files") + " found in the folders";
     if (counts.size() == 1)
-        text += ", " + counts[0].first;
+        text += ", " + keyword(counts[0].first);
     for (size_t i = 0; counts.size() > 1 && i < counts.size(); ++i)
-        text += (i > 0 ? ", " : ": ") + std::to_string(counts[i].second) + " " + counts[i].first;
+        text += (i > 0 ? ", " : ": ") + std::to_string(counts[i].second) + " " +
+                keyword(counts[i].first);
     return text + "; a file named alone is always taken";
 }
 
@@ -164,7 +170,7 @@ std::string leftOutJson(const retune::LeftOutFile &file)
     Json object;
     object["path"] = file.input.string();
     object["written"] = false;
-    object["skipped"] = file.reason;
+    object["skipped"] = std::string(retune::reasonKeyword(file.reason));
     return dumped(object);
 }
 

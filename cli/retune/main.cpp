@@ -24,7 +24,7 @@ namespace {
 bool interrupted(const retune::RetuneOutcome &outcome)
 {
     const auto *failure = std::get_if<retune::RetuneFailure>(&outcome);
-    return failure && failure->reason == retune::interruptedFailure().reason;
+    return failure && failure->reason == retune::RetuneFailureReason::Interrupted;
 }
 
 retune::RetuneRequest requestFor(const retune::PlannedFile &file, const cli::RetuneOptions &options)

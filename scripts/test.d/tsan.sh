@@ -11,7 +11,7 @@ cd "$(dirname "$0")/../.."
 build=${1:?usage: tsan.sh <build-dir>}
 tsan_build="$build-tsan"
 jobs=${TSAN_JOBS:-$(nproc)}
-tests='^(engine|audio|listen|ui)\.|^analysis\.(BackgroundAnalysis|OrderedBatch)\.'
+tests='^(pulse|engine|audio|listen|ui)\.|^analysis\.(BackgroundAnalysis|OrderedBatch)\.'
 # Left out: tests that pass only while the code keeps up with real-time
 # audio or a timer, which code slowed several times by the sanitizer cannot
 # (their threads still run under it in the other tests), and the endings of
@@ -25,8 +25,8 @@ cmake -S . -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_SANITIZE
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DSELVANE_BUILD_TESTS=ON -DSELVANE_BUILD_BENCHMARKS=OFF \
   -DSELVANE_WERROR="${SELVANE_WERROR:-OFF}" >/dev/null
-cmake --build "$tsan_build" -j"$jobs" --target engine_unit_tests engine_server_tests audio_tests \
-  listen_tests analysis_tests ui_tests >/dev/null
+cmake --build "$tsan_build" -j"$jobs" --target pulse_tests engine_unit_tests engine_server_tests \
+  audio_tests listen_tests analysis_tests ui_tests >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 # exitcode: a report fails the test even when the test itself passed.

@@ -278,6 +278,67 @@ TEST(TuningEstimate, AChangeLeavesAtLeast15SecondsOnEitherSide)
     }
 }
 
+// Near the lines a change must cross (6 cents apart, 15 s after it) the
+// estimate moves a little for a little more gap or a little more audio,
+// never by a jump: 30 s in tune, then a part `gap` cents away for `seconds`,
+// each swept in small steps. Far below the lines the estimate is the whole
+// audio's and no change is told; far above, the longer part's, with the
+// change told.
+TEST(TuningEstimate, NearTheLinesOfAChangeTheEstimateMovesWithoutJumps)
+{
+    const struct {
+        const char *name;
+        double fromGap, toGap, fromSeconds, toSeconds;
+    } sweeps[] = {
+        {"gap from 2 to 12 cents", 2.0, 12.0, 20.0, 20.0},
+        {"second part from 9 to 21 s", 10.0, 10.0, 9.0, 21.0},
+    };
+    constexpr int kSteps = 40;
+    // A step moves the whole audio's estimate by up to 0.2 cent; a jump
+    // from it to the longer part's would move it by 2 to 4 cents.
+    constexpr double kLargestStepCents = 0.6;
+    for (const auto &sweep : sweeps) {
+        SCOPED_TRACE(sweep.name);
+        std::vector<TuningEstimate> estimates;
+        for (int step = 0; step <= kSteps; ++step) {
+            const double share = static_cast<double>(step) / kSteps;
+            const double gap = sweep.fromGap + share * (sweep.toGap - sweep.fromGap);
+            const double seconds = sweep.fromSeconds + share * (sweep.toSeconds - sweep.fromSeconds);
+            estimates.push_back(estimateFrames(framesOf(
+                30.0 + seconds, [&](double t) { return t < 30.0 ? 0.0 : gap; },
+                [](double) { return 2.0; }, [](double) { return 1.0; })));
+            ASSERT_TRUE(estimates.back().reliable) << "step " << step;
+        }
+        for (int step = 1; step <= kSteps; ++step)
+            EXPECT_LE(std::abs(circularCents(estimates[step].cents, estimates[step - 1].cents)),
+                      kLargestStepCents)
+                << "step " << step;
+        EXPECT_FALSE(estimates.front().change);
+        EXPECT_GT(estimates.front().cents, 0.5); // the whole audio's, pulled by the second part
+        ASSERT_TRUE(estimates.back().change);
+        EXPECT_NEAR(estimates.back().cents, 0.0, 0.3);
+    }
+}
+
+// The part kept is the one with more steady evidence, not the louder one:
+// 45 s at 440.11 Hz whose pitches agree well (a confidence near 0.9), then
+// 45 s at 432.41 Hz, three times as loud, whose pitches scatter (near 0.64).
+TEST(TuningEstimate, TheChangedTuningKeptIsThePartWithTheBetterEvidence)
+{
+    const double steady = centsFrom440(440.11), scattered = centsFrom440(432.41);
+    const auto frames = framesOf(
+        90.0, [&](double t) { return t < 45.0 ? steady : scattered; },
+        [](double t) { return t < 45.0 ? 7.3 : 15.0; }, [](double t) { return t < 45.0 ? 1.0 : 3.0; });
+    const TuningEstimate estimate = estimateFrames(frames);
+    ASSERT_TRUE(estimate.reliable);
+    ASSERT_TRUE(estimate.change);
+    EXPECT_NEAR(estimate.change->fromA4Hz, 440.11, 0.2);
+    EXPECT_NEAR(estimate.change->toA4Hz, 432.41, 0.3);
+    EXPECT_NEAR(estimate.change->atSeconds, 45.0, 2.5);
+    EXPECT_NEAR(estimate.a4Hz, 440.11, 0.2);
+    EXPECT_FALSE(isTuned432(estimate));
+}
+
 // What a picture of the tuning shows: the pitches' deviations pile up in
 // the bin of the tuning, and the timeline's stretches of 10 s, 5 s apart,
 // follow a change; silence is told as such.

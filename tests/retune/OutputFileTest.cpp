@@ -26,7 +26,7 @@ std::unique_ptr<OutputFile> created(const fs::path &finalPath)
 {
     auto made = OutputFile::create(finalPath);
     if (auto *failure = std::get_if<RetuneFailure>(&made)) {
-        ADD_FAILURE() << failure->reason << ": " << failure->detail;
+        ADD_FAILURE() << reasonKeyword(failure->reason) << ": " << failure->detail;
         return nullptr;
     }
     auto file = std::move(std::get<std::unique_ptr<OutputFile>>(made));
@@ -67,7 +67,7 @@ TEST(OutputFile, AStopBeforeTheRenameLeavesNothing)
         ASSERT_TRUE(file);
         const auto failure = file->commit(false, &stop);
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->reason, "interrupted");
+        EXPECT_EQ(failure->reason, RetuneFailureReason::Interrupted);
     }
     EXPECT_TRUE(namesIn(folder.path()).empty());
 }

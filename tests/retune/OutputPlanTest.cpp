@@ -49,14 +49,14 @@ TEST(OutputPlanning, ClashesFailBeforeAnyWork)
     EXPECT_FALSE(plan[0].failure);
     EXPECT_EQ(plan[0].output, folder / "out" / "song.wav");
     ASSERT_TRUE(plan[1].failure);
-    EXPECT_EQ(plan[1].failure->reason, "output taken");
+    EXPECT_EQ(plan[1].failure->reason, RetuneFailureReason::OutputTaken);
 
     // An output folder that is the inputs' own folder would write over them.
     choice.outputFolder = folder / "a";
     const auto onInputs = planOutputs({folder / "a"}, choice).files;
     ASSERT_EQ(onInputs.size(), 1u);
     ASSERT_TRUE(onInputs[0].failure);
-    EXPECT_EQ(onInputs[0].failure->reason, "would overwrite an input");
+    EXPECT_EQ(onInputs[0].failure->reason, RetuneFailureReason::OverwritesAnotherInput);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST(RetuneChain, AFailureOfTheOutputIsNotTheInputs)
         settings.method = method;
         const auto failure = retune::writeRetuned(input, readOnly, target, settings, "note");
         ASSERT_TRUE(failure);
-        EXPECT_NE(failure->reason, "corrupt stream") << failure->detail;
+        EXPECT_NE(failure->reason, retune::RetuneFailureReason::CorruptStream) << failure->detail;
         EXPECT_EQ(failure->detail.find("decoding"), std::string::npos) << failure->detail;
     }
     ::close(readOnly);

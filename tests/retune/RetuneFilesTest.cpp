@@ -154,6 +154,22 @@ TEST(RetunedFiles, ExistingOutputIsKeptWithoutForce)
     EXPECT_NEAR(centsFrom(432.0, sineFrequency(output)), 0.0, 0.1);
 }
 
+// Scripts match the keyword: the JSON line says "exists", byte for byte.
+TEST(RetunedFiles, ExistingOutputIsAnExistsErrorInJson)
+{
+    testaudio::TempFolder folder;
+    const auto input = writeSine(folder / "song.wav", 438.5, 1.0);
+    const auto output = folder / "song.432.wav";
+    std::ofstream(output) << "keep me";
+    const auto run = runRetune({"--json", "--from", "438.5", input.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(R"("error":"exists","message":)"), std::string::npos) << run.out;
+    const auto line = nlohmann::json::parse(run.out);
+    EXPECT_EQ(line["output"], output.string());
+    EXPECT_EQ(line["message"], output.string() + " already exists; --force replaces it");
+    EXPECT_EQ(contents(output), "keep me");
+}
+
 TEST(RetunedFiles, InputIsNeverWritten)
 {
     testaudio::TempFolder folder;

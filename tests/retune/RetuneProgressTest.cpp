@@ -49,7 +49,7 @@ TEST_P(RetuneProgress, TheSharesRiseToTheWhole)
     SpectrumTransform transform;
     const auto outcome = retune::retuneFile(request, transform);
     ASSERT_TRUE(std::holds_alternative<retune::RetuneResult>(outcome))
-        << std::get<retune::RetuneFailure>(outcome).reason;
+        << retune::reasonKeyword(std::get<retune::RetuneFailure>(outcome).reason);
 
     ASSERT_GT(shares.size(), 10u);
     EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));

@@ -1,5 +1,6 @@
 // The shared transform on synthetic signals: each input has a known spectrum.
 
+#include "QuarterRate.h"
 #include "SpectrumTransform.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,79 @@ TEST(SpectrumTransform, TheSameAudioGivesTheSameMagnitudesEveryTime)
         return withSentinel;
     }()) << "a second transform object computes the same";
     EXPECT_EQ(std::max_element(first.begin(), first.end()) - first.begin(), 321);
+}
+
+
+// The quarter-rate transform of a transform's samples: the same cells, of
+// the same width, below kQuarterRateCells; nothing folded onto them from
+// above the quarter rate's band. The samples carry the decimation's margin.
+std::vector<float> quarterRateTransform(const std::vector<int16_t> &withMargins)
+{
+    SpectrumTransform spectrum;
+    std::vector<float> cells(kQuarterRateCells + 1, kSentinel);
+    spectrum.computeQuarterRate(withMargins.data() + QuarterRate::kMargin, cells.data());
+    EXPECT_EQ(cells[kQuarterRateCells], kSentinel) << "wrote past the last cell";
+    return cells;
+}
+
+// A sine at `cycles` per transform over a transform and the margins.
+std::vector<int16_t> sineWithMargins(double cycles, double amplitude)
+{
+    std::vector<int16_t> samples(kTransformSamples + 2 * QuarterRate::kMargin);
+    for (size_t n = 0; n < samples.size(); ++n)
+        samples[n] = static_cast<int16_t>(std::lround(
+            amplitude * kFullScale *
+            std::sin(2.0 * std::numbers::pi * cycles * (double(n) - QuarterRate::kMargin) / kTransformSamples)));
+    return samples;
+}
+
+TEST(QuarterRateTransform, CellsInItsBandReadAsTheFullTransformsDo)
+{
+    // Between cells and on them, low and near the band's edge.
+    for (const double cycles : {60.0, 440.5, 1234.25, 2500.0, 3200.5}) {
+        SCOPED_TRACE(cycles);
+        const std::vector<int16_t> samples = sineWithMargins(cycles, 0.5);
+        const std::vector<int16_t> transformOnly(samples.begin() + QuarterRate::kMargin,
+                                                 samples.end() - QuarterRate::kMargin);
+        const std::vector<float> full = transform(transformOnly);
+        const std::vector<float> quarter = quarterRateTransform(samples);
+        const int centre = static_cast<int>(cycles);
+        for (int k = centre - 3; k <= centre + 3; ++k)
+            EXPECT_NEAR(quarter[k], full[k], 0.01 * full[centre]) << "cell " << k; // 0.1 dB
+    }
+}
+
+TEST(QuarterRateTransform, WhatLiesAboveItsBandDoesNotFoldIntoIt)
+{
+    // 6.6 to 20 kHz at 44.1 kHz: without the low-pass these would read as
+    // full-size sines at 11,025 Hz minus their frequency (or its multiples).
+    for (const double cycles : {4930.0, 6000.0, 8000.0, 12000.0, 14000.0}) {
+        SCOPED_TRACE(cycles);
+        const std::vector<float> quarter = quarterRateTransform(sineWithMargins(cycles, 1.0));
+        float largest = 0.0f;
+        for (int k = 0; k < kQuarterRateCells; ++k)
+            largest = std::max(largest, quarter[k]);
+        EXPECT_LT(largest, 0.01f) << "40 dB below full scale";
+    }
+}
+
+TEST(QuarterRateTransform, SamplesDoNotDependOnWhereTheAudioIsCut)
+{
+    // Decimated as one transform or as a transform starting a quarter
+    // later, the shared samples are the same.
+    std::vector<int16_t> samples(kTransformSamples * 2);
+    uint32_t state = 1;
+    for (auto &sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<int16_t>(state >> 16);
+    }
+    QuarterRate decimation;
+    std::vector<float> first(kQuarterRateSamples), later(kQuarterRateSamples);
+    decimation.decimateTransform(samples.data() + QuarterRate::kMargin, first.data());
+    decimation.decimateTransform(samples.data() + QuarterRate::kMargin + kTransformSamples / 4,
+                                 later.data());
+    for (int j = 0; j + kQuarterRateSamples / 4 < kQuarterRateSamples; ++j)
+        ASSERT_EQ(later[j], first[j + kQuarterRateSamples / 4]) << "sample " << j;
 }
 
 } // namespace

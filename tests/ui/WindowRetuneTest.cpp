@@ -10,6 +10,7 @@
 
 #include "FileAnalysis.h"
 #include "MusicSignals.h"
+#include "ProgramRun.h"
 #include "PulseServer.h"
 #include "TestAudio.h"
 
@@ -149,6 +150,28 @@ TEST_F(WindowRetuneWords, FilesRemovedFromTheListAreNotRetuned)
     EXPECT_EQ(box->text, "Retuned 1 of 1 file:\n" + kept.string() + " → " +
                              (folder / "kept.432.flac").string());
     EXPECT_FALSE(fs::exists(folder / "removed.432.flac"));
+}
+
+// A video that resampling would put out of step is refused in the window's
+// words, which name no command-line option, and nothing is written.
+TEST_F(WindowRetuneWords, AVideoResamplingWouldPutOutOfStepIsRefused)
+{
+    const fs::path clip = folder / "clip.mp4";
+    const auto made = runProgram({SELVANE_FFMPEG, "-v", "error", "-f", "lavfi", "-i",
+                                  "testsrc=s=160x120:r=25:d=3", "-f", "lavfi", "-i",
+                                  "anoisesrc=d=3:a=0.3", "-c:v", "libx264", "-preset", "ultrafast",
+                                  "-pix_fmt", "yuv420p", "-c:a", "aac", clip.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto box = retune({clip}, [](RetuneDialog *dialog) {
+        control<QRadioButton>(*dialog, "retuneAssumeUnsteady")->setChecked(true);
+        control<QRadioButton>(*dialog, "retuneResample")->setChecked(true);
+    });
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, "The file was not retuned:\n" + clip.string() +
+                             ": video out of step: resampling changes the length, and the "
+                             "picture would drift out of step with the sound; keeping the tempo "
+                             "keeps it in step");
+    EXPECT_FALSE(fs::exists(folder / "clip.432.mp4"));
 }
 
 } // namespace

@@ -33,9 +33,7 @@ FileRetuning measure(const std::filesystem::path &input, const RetuneTargets &ta
     options.tuningDetails = false; // the estimate is all a retuning needs
     const analysis::AnalysisOutcome outcome = analysis::analyseFile(input, options, transform, report);
     if (const auto *failure = std::get_if<analysis::Failure>(&outcome))
-        return {RetunedFrom::Measured, failure->reason == analysis::FailureReason::Cancelled
-                                           ? retune::interruptedFailure()
-                                           : retune::fromAnalysis(*failure)};
+        return {RetunedFrom::Measured, retune::fromAnalysis(*failure)};
     const TuningEstimate &tuning = std::get<analysis::Analysis>(outcome).tuning;
     if (tuning.noSignal)
         return {RetunedFrom::Silent, std::nullopt};

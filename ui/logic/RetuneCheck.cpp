@@ -2,7 +2,6 @@
 
 #include "CheckProgressDisplay.h"
 #include "OutcomeText.h"
-#include "OutputFile.h"
 #include "OutputPlan.h"
 
 namespace selvane {
@@ -12,10 +11,12 @@ namespace {
 // has no --force and never replaces a file, and its method is a choice.
 std::string failureLine(const retune::PlannedFile &file, const retune::RetuneFailure &failure)
 {
-    std::string line = analysis::printablePath(file.input) + ": " + failure.reason;
-    if (failure.reason == retune::existsFailure(file.output).reason)
+    using Reason = retune::RetuneFailureReason;
+    std::string line = analysis::printablePath(file.input) + ": " +
+                       std::string(retune::reasonKeyword(failure.reason));
+    if (failure.reason == Reason::Exists)
         line += ": " + analysis::printablePath(file.output) + " is there already and was kept";
-    else if (failure.reason == "video out of step")
+    else if (failure.reason == Reason::VideoOutOfStep)
         line += ": resampling changes the length, and the picture would drift out of step with "
                 "the sound; keeping the tempo keeps it in step";
     else if (!failure.detail.empty())
