@@ -19,7 +19,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_BUILD_TESTS=O
 cmake --build "$build" -j"$(nproc)"
 # Widget tests draw offscreen; sound tests start their own private servers.
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# Most tests wait on their servers and programs rather than compute: at
+# least eight run at once, even on two cores (16 minutes there, 5.4 so).
+ctest --test-dir "$build" --output-on-failure -j"$(( $(nproc) > 8 ? $(nproc) : 8 ))"
 for extra in scripts/test.d/*.sh; do
   [[ -e $extra ]] && bash "$extra" "$build"
 done

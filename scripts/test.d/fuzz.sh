@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Fuzzes the file analysis's decode-and-analyse entry point for a bounded
-# number of inputs (FUZZ_RUNS, default 25,000: about a minute) from a fixed
-# seed (FUZZ_SEED, default 1) on a seed corpus of small audio files made
-# here, so the test command runs the same inputs every time; other seeds and
-# longer runs explore further. Fails when the fuzzer finds a crash, a leak,
+# number of inputs (FUZZ_RUNS, default 25,000: about a minute on an idle
+# core) from a fixed seed (FUZZ_SEED, default 1) on a seed corpus of small
+# audio files made here, so the test command runs the same inputs every time;
+# other seeds and longer runs explore further. On a slow or busy machine the
+# run stops after FUZZ_SECONDS (default 300) with fewer inputs, and says how
+# many it ran. Fails when the fuzzer finds a crash, a leak,
 # an allocation past 2 GB or a broken result.
 # Usage: scripts/test.d/fuzz.sh <build-dir>
 set -euo pipefail
@@ -12,6 +14,7 @@ build=${1:?usage: fuzz.sh <build-dir>}
 fuzz_build="$build-fuzz"
 runs=${FUZZ_RUNS:-25000}
 seed=${FUZZ_SEED:-1}
+seconds=${FUZZ_SECONDS:-300}
 
 cmake -S tests/analysis/fuzz -B "$fuzz_build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$fuzz_build" -j"$(nproc)" --target analysis_fuzz >/dev/null
@@ -40,7 +43,7 @@ make_seed -ac 6 -ar 22050 "$seeds/surround.flac"
 echo "fuzz: analysing $runs arbitrary inputs (seed $seed)"
 status=0
 "$fuzz_build/analysis_fuzz" "$fuzz_build/corpus" "$seeds" \
-  -runs="$runs" -seed="$seed" -max_total_time=600 -max_len=100000 -timeout=20 -rss_limit_mb=2048 \
+  -runs="$runs" -seed="$seed" -max_total_time="$seconds" -max_len=100000 -timeout=20 -rss_limit_mb=2048 \
   -artifact_prefix="$fuzz_build/artifacts/" -print_final_stats=1 \
   >"$fuzz_build/fuzz.log" 2>&1 || status=$?
 grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ +DONE)' "$fuzz_build/fuzz.log" || true

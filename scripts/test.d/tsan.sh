@@ -17,7 +17,10 @@ tests='^(pulse|engine|audio|listen|ui)\.|^analysis\.(BackgroundAnalysis|OrderedB
 # (their threads still run under it in the other tests).
 slow='PassesThrough|^ui\.ListenWindow\.|ExitAnsweredNoLetsTheMeasurementGoOn'
 
+# Line tables (-g1) are all the reports' stacks need, and compile about a
+# fifth faster than full debug information.
 cmake -S . -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVANE_SANITIZE=thread \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DSELVANE_BUILD_TESTS=ON -DSELVANE_BUILD_BENCHMARKS=OFF \
   -DSELVANE_WERROR="${SELVANE_WERROR:-OFF}" >/dev/null
 cmake --build "$tsan_build" -j"$jobs" --target pulse_tests engine_unit_tests engine_server_tests \
