@@ -34,6 +34,15 @@ protected:
     {
         ASSERT_TRUE(server.running()) << server.error();
         ASSERT_TRUE(server.setDefaultSource("sine440")) << server.error();
+        // Listed, and the default flagged, however long the first listing
+        // takes on a loaded machine (the engine's first call waits a
+        // bounded time for it).
+        ASSERT_TRUE(eventually([] {
+            DeviceInfo info{};
+            const int device = deviceNumber("sine440");
+            return device >= 0 && BASS_RecordGetDeviceInfo(device, &info) &&
+                   (info.flags & ENGINE_DEVICE_DEFAULT);
+        }));
     }
     void TearDown() override { BASS_RecordFree(); }
 };

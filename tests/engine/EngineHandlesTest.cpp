@@ -14,7 +14,13 @@ class EngineHandles : public ::testing::Test {
 protected:
     PulseServer server{{"module-sine-source source_name=sine rate=44100"}};
 
-    void SetUp() override { ASSERT_TRUE(server.running()) << server.error(); }
+    // The engine's first call waits a bounded time for the server's list;
+    // a loaded machine may take longer, so the tests wait for the source.
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.running()) << server.error();
+        ASSERT_TRUE(eventually([] { return deviceNumber("sine") >= 0; }));
+    }
     void TearDown() override { BASS_RecordFree(); }
 };
 

@@ -149,7 +149,7 @@ TEST(ListenWindow, TheIndicatorWarnsWhileNoSoundComesOut)
     ListenToggle &toggle = live.window.listenItem()->toggle();
     live.window.listenItem()->action()->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.listening(); }, 10000));
-    listentest::StreamPlayer player(listen::kVirtualSinkName, sine440());
+    listentest::StreamPlayer player(listen::kVirtualSinkName, listentest::sine(440.0, 1.0));
     auto *indicator = control<QLabel>(live.window, "labelListen");
     const QPalette plain = indicator->palette();
     ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.status().measured; }, 30000))
