@@ -94,7 +94,7 @@ TEST_P(KnownTunings, WithinOneCentAndStillWhenStartedLater)
         const TuningEstimate estimate = estimateOf(samples);
         SCOPED_TRACE(std::string(piece.name) + " at " + std::to_string(a4) + " Hz");
         EXPECT_TRUE(estimate.reliable);
-        EXPECT_NEAR(circularCents(estimate.cents, centsFrom440(a4)), 0.0, 1.0);
+        EXPECT_NEAR(circularCents(estimate.cents, centsFrom440(a4)), 0.0, 0.3);
         EXPECT_FALSE(estimate.change);
         // The transforms cut the music elsewhere: the figure hardly moves.
         const TuningEstimate later = estimateOf({samples.begin() + 13230, samples.end()}); // 0.3 s
