@@ -41,9 +41,9 @@ bool isPartialOf(const SpectralPeak &peak, const SpectralPeak &fundamental)
 // whose bands are wider, still do, and taken for notes they read off the
 // grid (a piano's stretched 2nd and 3rd by 2 to 8 cents, a 5th partial by
 // -14). A peak with a louder local maximum topping its 3 cells either side
-// where such a fundamental would lie (a whole fraction 1/2..1/5 of it) is
+// where such a fundamental would lie (a half or a third of it) is
 // taken for that note's partial.
-constexpr int kHighestMissingFundamental = 5;
+constexpr int kHighestMissingFundamental = 3;
 constexpr int kCrowdedFundamentalCells = 130;
 
 bool hasLouderFundamental(const SpectrumCells &m, double hz, double cellHz)
