@@ -86,7 +86,7 @@ void PrintTo(const NamedPiece &piece, std::ostream *out) { *out << piece.name; }
 // One test per piece, so that they run in parallel.
 class KnownTunings : public ::testing::TestWithParam<NamedPiece> {};
 
-TEST_P(KnownTunings, WithinOneCentAndStillWhenStartedLater)
+TEST_P(KnownTunings, WithinAThirdOfACentAndStillWhenStartedLater)
 {
     const NamedPiece &piece = GetParam();
     for (double a4 : kTunings) {
