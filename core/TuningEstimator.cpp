@@ -59,7 +59,7 @@ double bandWeight(double hz)
 // variances together, relative to that of the notes' own scatter, a
 // precise peak counts fully and a bass note among drums or other notes
 // informs without deciding, with no edge anywhere on the frequency axis.
-constexpr double kNoteScatterCents = 3.0;
+constexpr double kNoteScatterCents = 5.0;
 
 double precisionShare(double hz, double cellHz, double prominence)
 {
