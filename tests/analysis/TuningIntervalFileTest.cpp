@@ -45,11 +45,11 @@ TEST(TuningInterval, PiecesOfRandomNotesReadTheirExactTuning)
     const struct {
         const char *name;
         Timbre timbre;
-        double worstCents; // a sung melody's vibrato scatters a little more
+        double worstCents; // vibrato and a snare of no tuning scatter a little more
     } families[] = {{"piano", Timbre::Piano, 0.3},
                     {"organ", Timbre::Organ, 0.3},
                     {"sung", Timbre::Sung, 0.4},
-                    {"piano with drums", Timbre::PianoWithDrums, 0.3}};
+                    {"piano with drums", Timbre::PianoWithDrums, 0.4}};
     ta::TempFolder folder;
     for (const auto &family : families)
         for (unsigned seed = 1; seed <= 5; ++seed) {

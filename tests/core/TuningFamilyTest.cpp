@@ -32,13 +32,14 @@ struct Family {
     double worstCents; // the largest error allowed
 };
 
-// A sung melody's vibrato cycles are cut differently by each transform:
-// its pieces scatter a little more.
+// A sung melody's vibrato cycles are cut differently by each transform,
+// and the drums' snare rings at 185 Hz whatever the piece's tuning: those
+// pieces scatter a little more.
 const Family kFamilies[] = {
     {"piano", Timbre::Piano, 0.3},
     {"organ", Timbre::Organ, 0.3},
     {"sung", Timbre::Sung, 0.4},
-    {"piano with drums", Timbre::PianoWithDrums, 0.3},
+    {"piano with drums", Timbre::PianoWithDrums, 0.4},
 };
 
 struct Outcome {
