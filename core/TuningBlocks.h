@@ -26,7 +26,7 @@ constexpr double kLongestBlockSeconds = 2.5;
 // same in every block, added to the spread's half-width in quadrature. On
 // pieces of random notes with an exactly known tuning (piano-like with
 // stretched partials, organ-like, sung with vibrato, piano with drums; 20
-// of each) the mean error of one timbre's pieces is at most 0.05 cent,
+// of each) the mean error of one timbre's pieces is at most about 0.05 cent,
 // while their scatter is the spread's to measure.
 constexpr double kBiasCents = 0.05;
 // Below this energy in every frame the audio holds no signal (about four
