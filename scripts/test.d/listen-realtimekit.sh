@@ -7,8 +7,8 @@
 # a polkit rule that only this polkitd sees (a mount namespace of its own)
 # grants RealtimeKit's actions to the user, as a desktop's active session
 # is granted them. The user runs a private PulseAudio.
-# Skipped, saying why, when not run as root, where rtkit is not installed
-# or where even root may not use real-time scheduling.
+# Skipped, saying why, when not run as root, where rtkit is not installed,
+# where even root may not use real-time scheduling or make a mount namespace.
 # Usage: scripts/test.d/listen-realtimekit.sh <build-dir>
 set -euo pipefail
 [[ -n ${LISTEN_RTKIT_TRACE:-} ]] && set -x
@@ -20,6 +20,7 @@ skip() { echo "listen-realtimekit: skipped ($*)"; exit 0; }
 ((EUID == 0)) || skip "a system bus and rtkit-daemon of its own need root"
 [[ -x $rtkit && -x $polkitd ]] || skip "rtkit is not installed"
 chrt -f 1 true 2>/dev/null || skip "real-time scheduling is not allowed here, not even to root"
+unshare -m true 2>/dev/null || skip "no mount namespace here for polkitd's rule"
 
 work=$(mktemp -d)
 chmod 755 "$work" # the user reaches the bus through it
@@ -72,10 +73,11 @@ polkit.addRule(function(action, subject) {
 });
 RULE
 chmod -R a+rX "$work/rules"
+# shellcheck disable=SC2016 # the inner shell expands them
 unshare -m sh -c 'mount --bind "$1" /etc/polkit-1/rules.d && exec "$2"' sh "$work/rules" \
   "$polkitd" >"$work/polkitd.log" 2>&1 &
 polkit=$!
-daemons+=($polkit)
+daemons+=("$polkit")
 until_true on_bus org.freedesktop.PolicyKit1 || fail "polkitd did not start"
 # Its log goes through a pipe: rtkit-daemon allows itself no file size.
 "$rtkit" --stderr 2> >(cat >"$work/rtkit.log") &
