@@ -14,8 +14,8 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
