@@ -18,7 +18,7 @@ music_dir=/usr/share/games/wesnoth/1.16/data/core/music
 work=$(mktemp -d)
 chmod 700 "$work"
 load=()
-server= sampler=
+server='' sampler=''
 cleanup() {
   [[ -n $sampler ]] && kill "$sampler" 2>/dev/null || true
   for pid in "${load[@]}"; do kill "$pid" 2>/dev/null || true; done
