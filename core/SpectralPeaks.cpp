@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace selvane {
 namespace {
@@ -57,14 +58,22 @@ private:
     std::vector<double> &sums_;
 };
 
-// The band of ±halfWidth cells around `middle` against the ring of cells
-// just outside it (as wide again plus one on either side).
-bool standsOut(const EnergySums &sums, int middle, int halfWidth)
+// The energy per cell of the band of ±halfWidth cells around `middle` over
+// that of the ring of cells just outside it (as wide again plus one on
+// either side); infinite for a ring of silence.
+double prominenceOf(const EnergySums &sums, int middle, int halfWidth)
 {
     const double band = sums.energy(middle - halfWidth, middle + halfWidth);
     const double ring = sums.energy(middle - 2 * halfWidth - 1, middle - halfWidth - 1) +
                         sums.energy(middle + halfWidth + 1, middle + 2 * halfWidth + 1);
-    return band / (2 * halfWidth + 1) >= kProminence * ring / (2 * (halfWidth + 1));
+    if (!(ring > 0.0))
+        return band > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return (band / (2 * halfWidth + 1)) / (ring / (2 * (halfWidth + 1)));
+}
+
+bool standsOut(const EnergySums &sums, int middle, int halfWidth)
+{
+    return prominenceOf(sums, middle, halfWidth) >= kProminence;
 }
 
 bool topsItsBand(const SpectrumCells &m, int k, int halfWidth)
@@ -117,11 +126,13 @@ void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cel
     // The cheap test first: most local maxima are noise and fail it.
     if (k - 2 * halfWidth - 1 < 0 || k + 2 * halfWidth + 1 > sums.last() ||
         !standsOut(sums, k, halfWidth) ||
-        !topsItsBand(m, k, halfWidth) || !centreBand(m, sums, k, halfWidth, band) ||
-        !standsOut(sums, band.middle, halfWidth))
+        !topsItsBand(m, k, halfWidth) || !centreBand(m, sums, k, halfWidth, band))
+        return;
+    const double prominence = prominenceOf(sums, band.middle, halfWidth);
+    if (!(prominence >= kProminence))
         return;
     found.tonalEnergy += band.energy;
-    found.peaks.push_back({band.centre * cellHz, band.energy});
+    found.peaks.push_back({band.centre * cellHz, band.energy, prominence});
 }
 
 } // namespace
