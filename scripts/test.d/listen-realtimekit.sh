@@ -20,10 +20,14 @@ skip() { echo "listen-realtimekit: skipped ($*)"; exit 0; }
 ((EUID == 0)) || skip "a system bus and rtkit-daemon of its own need root"
 [[ -x $rtkit && -x $polkitd ]] || skip "rtkit is not installed"
 chrt -f 1 true 2>/dev/null || skip "real-time scheduling is not allowed here, not even to root"
-unshare -m true 2>/dev/null || skip "no mount namespace here for polkitd's rule"
+unshare -m mount --bind /etc/polkit-1/rules.d /etc/polkit-1/rules.d 2>/dev/null || skip "no mount namespace here for polkitd's rule"
 
 work=$(mktemp -d)
-chmod 755 "$work" # the user reaches the bus through it
+chmod 755 "$work" # the user reaches the bus and the program through it
+# A copy the user can run wherever the build lies (a clone under /root is
+# closed to others); the program links no library of the build's.
+install -m755 "$listen" "$work/selvane-listen"
+listen=$work/selvane-listen
 daemons=()
 cleanup() {
   for pid in "${daemons[@]}"; do kill "$pid" 2>/dev/null || true; done
