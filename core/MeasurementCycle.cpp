@@ -21,7 +21,14 @@ constexpr float kDefaultCaptureSeconds = 20.0f;
 
 void addSpectrum(SpectrumCells &spectrumSum, const SpectrumCells &spectrumFrame)
 {
-    for (int i = 0; i < kSpectrumCells; ++i)
+    // The arrays are distinct and the count is one of whole vectors (then
+    // the last cell): said so, the loop is vectorised, a quarter of the
+    // instructions.
+    constexpr int kWholeVectors = kSpectrumCells / 16 * 16;
+#pragma GCC ivdep
+    for (int i = 0; i < kWholeVectors; ++i)
+        spectrumSum[i] = spectrumFrame[i] + spectrumSum[i];
+    for (int i = kWholeVectors; i < kSpectrumCells; ++i)
         spectrumSum[i] = spectrumFrame[i] + spectrumSum[i];
 }
 

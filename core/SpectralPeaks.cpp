@@ -67,9 +67,10 @@ bool standsOut(const EnergySums &sums, int middle, int halfWidth)
     return band / (2 * halfWidth + 1) >= kProminence * ring / (2 * (halfWidth + 1));
 }
 
+// For a cell that tops the nearest three either side.
 bool topsItsBand(const SpectrumCells &m, int k, int halfWidth)
 {
-    for (int d = 3; d <= halfWidth; ++d)
+    for (int d = 4; d <= halfWidth; ++d)
         if (m[k - d] >= m[k] || m[k + d] > m[k])
             return false;
     return true;
@@ -110,7 +111,10 @@ bool centreBand(const SpectrumCells &m, const EnergySums &sums, int k, int halfW
 void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cellHz,
                FramePeaks &found)
 {
-    if (!(m[k] > m[k - 1] && m[k] >= m[k + 2] && m[k] > m[k - 2] && m[k] > kQuietest))
+    // Every band spans at least the three nearest cells either side.
+    const float c = m[k];
+    if (!(c > m[k - 1] && c >= m[k + 2] && c > m[k - 2] && c >= m[k + 3] && c > m[k - 3] &&
+          c > kQuietest))
         return;
     const int halfWidth = bandHalfWidth(k);
     Band band;
@@ -151,7 +155,11 @@ void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found,
     // peaks' share of it never exceeds 1.
     found.totalEnergy = sums.energy(std::max(0, first - 2 * kNarrowestBand), sums.last());
 
-    for (int k = first; k <= last; ++k) {
+    // A band and its ring need 2 × 3 + 1 cells either side of the band's
+    // middle: no cell nearer the ends can be a peak, and the neighbours a
+    // cell is compared with always exist.
+    const int lastTop = std::min(last, kSpectrumCells - 2 * kNarrowestBand - 2);
+    for (int k = std::max(first, 2 * kNarrowestBand + 1); k <= lastTop; ++k) {
         if (m[k] < m[k + 1])
             continue; // still rising
         // Now m[k + 1] <= m[k], so cell k + 1 tops nothing: skip it.
