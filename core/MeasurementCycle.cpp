@@ -3,6 +3,7 @@
 #include "DisplayText.h"
 #include "ReferenceSearch.h"
 #include "TuningText.h"
+#include "WiderVectors.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,7 @@ constexpr float kDefaultCaptureSeconds = 20.0f;
 
 } // namespace
 
+SELVANE_WIDER_VECTORS
 void addSpectrum(SpectrumCells &spectrumSum, const SpectrumCells &spectrumFrame)
 {
     // The arrays are distinct and the count is one of whole vectors (then

@@ -1,5 +1,7 @@
 #include "QuarterRate.h"
 
+#include "WiderVectors.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -148,6 +150,7 @@ QuarterRate::QuarterRate()
     : widened_(4 * kPhaseCount), phases_(4 * kPhaseCount), halves_(2 * kHalfCount)
 {}
 
+SELVANE_WIDER_VECTORS
 void QuarterRate::decimate(const int16_t *samples, float *out)
 {
     // Phase r's sample m, from m = −kPhaseMargin on, is input sample 4 m + r.

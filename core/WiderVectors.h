@@ -1,0 +1,12 @@
+#pragma once
+
+// Compiles a function twice, for processors with AVX2 and for the rest, and
+// runs the one the processor can run (chosen once, as the program starts).
+// Its loops then take eight floats at a time instead of four. Both give
+// bit-identical results: the same operations in the same order (AVX2 has no
+// fused multiply-add, and -ffp-contract=off keeps products and sums apart).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SELVANE_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define SELVANE_WIDER_VECTORS
+#endif
