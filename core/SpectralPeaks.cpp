@@ -1,5 +1,7 @@
 #include "SpectralPeaks.h"
 
+#include "WiderVectors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,18 +18,19 @@ constexpr double kProminence = 10.0;
 constexpr float kQuietest = 1e-6f; // below 16-bit dither: nothing to measure
 constexpr int kCentringSteps = 3;
 
-int bandHalfWidth(int cell)
+[[gnu::always_inline]] inline int bandHalfWidth(int cell)
 {
     return std::max(kNarrowestBand, static_cast<int>(cell * kBandRatio + 0.5));
 }
 
-double energyOf(const SpectrumCells &m, int i) { return static_cast<double>(m[i]) * m[i]; }
+[[gnu::always_inline]] inline double energyOf(const SpectrumCells &m, int i) { return static_cast<double>(m[i]) * m[i]; }
 
 // Running sums of the cells' energy, so that any band's energy takes one
 // subtraction.
 class EnergySums {
 public:
-    EnergySums(const SpectrumCells &m, int last, std::vector<double> &sums) : sums_(sums)
+    [[gnu::always_inline]] EnergySums(const SpectrumCells &m, int last, std::vector<double> &sums)
+        : sums_(sums)
     {
         sums_.resize(last + 2);
         sums_[0] = 0.0;
@@ -59,7 +62,7 @@ private:
 
 // The band of ±halfWidth cells around `middle` against the ring of cells
 // just outside it (as wide again plus one on either side).
-bool standsOut(const EnergySums &sums, int middle, int halfWidth)
+[[gnu::always_inline]] inline bool standsOut(const EnergySums &sums, int middle, int halfWidth)
 {
     const double band = sums.energy(middle - halfWidth, middle + halfWidth);
     const double ring = sums.energy(middle - 2 * halfWidth - 1, middle - halfWidth - 1) +
@@ -68,7 +71,7 @@ bool standsOut(const EnergySums &sums, int middle, int halfWidth)
 }
 
 // For a cell that tops the nearest three either side.
-bool topsItsBand(const SpectrumCells &m, int k, int halfWidth)
+[[gnu::always_inline]] inline bool topsItsBand(const SpectrumCells &m, int k, int halfWidth)
 {
     for (int d = 4; d <= halfWidth; ++d)
         if (m[k - d] >= m[k] || m[k + d] > m[k])
@@ -84,7 +87,7 @@ struct Band {
 
 // The band's centroid, with the band moved onto it until it stays put;
 // false when the band or its ring would leave the summed cells.
-bool centreBand(const SpectrumCells &m, const EnergySums &sums, int k, int halfWidth, Band &band)
+[[gnu::always_inline]] inline bool centreBand(const SpectrumCells &m, const EnergySums &sums, int k, int halfWidth, Band &band)
 {
     band.middle = k;
     for (int step = 0; step < kCentringSteps; ++step) {
@@ -108,7 +111,7 @@ bool centreBand(const SpectrumCells &m, const EnergySums &sums, int k, int halfW
 
 // Adds the peak at cell k, known to top its upper neighbour, when it tops
 // the rest of its band and stands out of the ring around it.
-void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cellHz,
+[[gnu::always_inline]] inline void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cellHz,
                FramePeaks &found)
 {
     // Every band spans at least the three nearest cells either side.
@@ -130,6 +133,7 @@ void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cel
 
 } // namespace
 
+SELVANE_WIDER_VECTORS
 void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found, int cellsHeard)
 {
     found.peaks.clear();
