@@ -3,7 +3,10 @@
 #include "WiderVectors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace selvane {
 namespace {
@@ -17,6 +20,7 @@ constexpr int kNarrowestBand = 3; // cells either side
 constexpr double kProminence = 10.0;
 constexpr float kQuietest = 1e-6f; // below 16-bit dither: nothing to measure
 constexpr int kCentringSteps = 3;
+constexpr int kScanLanes = 8; // cells tested at once for local tops
 
 [[gnu::always_inline]] inline int bandHalfWidth(int cell)
 {
@@ -70,7 +74,7 @@ private:
     return band / (2 * halfWidth + 1) >= kProminence * ring / (2 * (halfWidth + 1));
 }
 
-// For a cell that tops the nearest three either side.
+// For a local top (isLocalTop).
 [[gnu::always_inline]] inline bool topsItsBand(const SpectrumCells &m, int k, int halfWidth)
 {
     for (int d = 4; d <= halfWidth; ++d)
@@ -109,16 +113,45 @@ struct Band {
     return true;
 }
 
-// Adds the peak at cell k, known to top its upper neighbour, when it tops
-// the rest of its band and stands out of the ring around it.
+// Cells that top the nearest three either side (every band spans them) and
+// rise above the quietest level: the only ones that can be peaks.
+[[gnu::always_inline]] inline bool isLocalTop(const SpectrumCells &m, int k)
+{
+    const float c = m[k];
+    return c >= m[k + 1] && c > m[k - 1] && c >= m[k + 2] && c > m[k - 2] && c >= m[k + 3] &&
+           c > m[k - 3] && c > kQuietest;
+}
+
+// The same for kScanLanes cells at once: bit j for cell k + j. (Loads
+// written out: a function returning eight floats would pass them
+// differently with and without AVX.)
+[[gnu::always_inline]] inline unsigned localTops(const SpectrumCells &m, int k)
+{
+    using Floats = float __attribute__((vector_size(kScanLanes * sizeof(float))));
+    using Ints = int32_t __attribute__((vector_size(kScanLanes * sizeof(int32_t))));
+    Floats c, l1, l2, l3, r1, r2, r3;
+    const float *at = m.data() + k;
+    std::memcpy(&c, at, sizeof c);
+    std::memcpy(&l1, at - 1, sizeof c);
+    std::memcpy(&l2, at - 2, sizeof c);
+    std::memcpy(&l3, at - 3, sizeof c);
+    std::memcpy(&r1, at + 1, sizeof c);
+    std::memcpy(&r2, at + 2, sizeof c);
+    std::memcpy(&r3, at + 3, sizeof c);
+    const Ints tops = (c >= r1) & (c > l1) & (c >= r2) & (c > l2) & (c >= r3) & (c > l3) &
+                      (c > kQuietest);
+    Ints bits = tops & Ints{1, 2, 4, 8, 16, 32, 64, 128};
+    bits |= __builtin_shufflevector(bits, bits, 4, 5, 6, 7, 0, 1, 2, 3);
+    bits |= __builtin_shufflevector(bits, bits, 2, 3, 0, 1, 2, 3, 0, 1);
+    bits |= __builtin_shufflevector(bits, bits, 1, 0, 1, 0, 1, 0, 1, 0);
+    return static_cast<unsigned>(bits[0]);
+}
+
+// Adds the peak at local top k when it tops the rest of its band and stands
+// out of the ring around it.
 [[gnu::always_inline]] inline void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cellHz,
                FramePeaks &found)
 {
-    // Every band spans at least the three nearest cells either side.
-    const float c = m[k];
-    if (!(c > m[k - 1] && c >= m[k + 2] && c > m[k - 2] && c >= m[k + 3] && c > m[k - 3] &&
-          c > kQuietest))
-        return;
     const int halfWidth = bandHalfWidth(k);
     Band band;
     // The cheap test first: most local maxima are noise and fail it.
@@ -163,12 +196,13 @@ void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found,
     // middle: no cell nearer the ends can be a peak, and the neighbours a
     // cell is compared with always exist.
     const int lastTop = std::min(last, kSpectrumCells - 2 * kNarrowestBand - 2);
-    for (int k = std::max(first, 2 * kNarrowestBand + 1); k <= lastTop; ++k) {
-        if (m[k] < m[k + 1])
-            continue; // still rising
-        // Now m[k + 1] <= m[k], so cell k + 1 tops nothing: skip it.
-        addIfPeak(m, sums, k++, cellHz, found);
-    }
+    int k = std::max(first, 2 * kNarrowestBand + 1);
+    for (; k + kScanLanes - 1 <= lastTop; k += kScanLanes)
+        for (unsigned tops = localTops(m, k); tops != 0; tops &= tops - 1)
+            addIfPeak(m, sums, k + std::countr_zero(tops), cellHz, found);
+    for (; k <= lastTop; ++k)
+        if (isLocalTop(m, k))
+            addIfPeak(m, sums, k, cellHz, found);
 
     auto &peaks = found.peaks;
     if (peaks.size() > kMaxPeaks) {
