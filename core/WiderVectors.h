@@ -5,7 +5,8 @@
 // Its loops then take eight floats at a time instead of four. Both give
 // bit-identical results: the same operations in the same order (AVX2 has no
 // fused multiply-add, and -ffp-contract=off keeps products and sums apart).
-#if defined(__x86_64__) && defined(__GNUC__)
+// -DSELVANE_NO_WIDER_VECTORS builds the plain one only, to compare the two.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(SELVANE_NO_WIDER_VECTORS)
 #define SELVANE_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define SELVANE_WIDER_VECTORS
