@@ -122,13 +122,17 @@ struct Band {
            c > m[k - 3] && c > kQuietest;
 }
 
-// The same for kScanLanes cells at once: bit j for cell k + j. (Loads
-// written out: a function returning eight floats would pass them
-// differently with and without AVX.)
+// The same for kScanLanes cells at once: bit j for cell k + j. Each
+// comparison is read from the sign of a difference: the cells are finite,
+// and two finite floats differ by a nonzero amount unless equal, when the
+// difference is +0. (Without AVX, eight-float comparisons would be made one
+// float at a time, differences four at a time. Loads written out: a function
+// returning eight floats would pass them differently with and without AVX.)
 [[gnu::always_inline]] inline unsigned localTops(const SpectrumCells &m, int k)
 {
     using Floats = float __attribute__((vector_size(kScanLanes * sizeof(float))));
     using Ints = int32_t __attribute__((vector_size(kScanLanes * sizeof(int32_t))));
+    using Half = int32_t __attribute__((vector_size(kScanLanes / 2 * sizeof(int32_t))));
     Floats c, l1, l2, l3, r1, r2, r3;
     const float *at = m.data() + k;
     std::memcpy(&c, at, sizeof c);
@@ -138,13 +142,27 @@ struct Band {
     std::memcpy(&r1, at + 1, sizeof c);
     std::memcpy(&r2, at + 2, sizeof c);
     std::memcpy(&r3, at + 3, sizeof c);
-    const Ints tops = (c >= r1) & (c > l1) & (c >= r2) & (c > l2) & (c >= r3) & (c > l3) &
-                      (c > kQuietest);
-    Ints bits = tops & Ints{1, 2, 4, 8, 16, 32, 64, 128};
-    bits |= __builtin_shufflevector(bits, bits, 4, 5, 6, 7, 0, 1, 2, 3);
-    bits |= __builtin_shufflevector(bits, bits, 2, 3, 0, 1, 2, 3, 0, 1);
-    bits |= __builtin_shufflevector(bits, bits, 1, 0, 1, 0, 1, 0, 1, 0);
-    return static_cast<unsigned>(bits[0]);
+    // Negative: c above the cells on its left and the quietest level; not
+    // negative: c at least the cells on its right.
+    const Floats lower = l1 - c, lower2 = l2 - c, lower3 = l3 - c, quieter = kQuietest - c;
+    const Floats upper = c - r1, upper2 = c - r2, upper3 = c - r3;
+    Ints below, below2, below3, louder, above, above2, above3;
+    std::memcpy(&below, &lower, sizeof below);
+    std::memcpy(&below2, &lower2, sizeof below);
+    std::memcpy(&below3, &lower3, sizeof below);
+    std::memcpy(&louder, &quieter, sizeof below);
+    std::memcpy(&above, &upper, sizeof below);
+    std::memcpy(&above2, &upper2, sizeof below);
+    std::memcpy(&above3, &upper3, sizeof below);
+    const Ints tops = below & below2 & below3 & louder & ~(above | above2 | above3);
+    const Ints bits = (tops >> 31) & Ints{1, 2, 4, 8, 16, 32, 64, 128};
+    // The two halves' bits joined, then gathered into one lane: the halves
+    // are whole registers with or without AVX.
+    Half joined = __builtin_shufflevector(bits, bits, 0, 1, 2, 3) |
+                  __builtin_shufflevector(bits, bits, 4, 5, 6, 7);
+    joined |= __builtin_shufflevector(joined, joined, 2, 3, 0, 1);
+    joined |= __builtin_shufflevector(joined, joined, 1, 0, 3, 2);
+    return static_cast<unsigned>(joined[0]);
 }
 
 // Adds the peak at local top k when it tops the rest of its band and stands

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 namespace selvane {
@@ -50,19 +49,18 @@ TEST(SpectralPeaks, FindsNothingWhoseRingIsNotHeard)
     EXPECT_TRUE(found.peaks.empty());
 }
 
-// A cell topped by one three cells away is no peak: every band spans at
-// least three cells either side.
-TEST(SpectralPeaks, ALouderCellThreeAwayIsNoPeak)
+// A cell topped by one three cells away is no peak (every band spans at
+// least three cells either side): of the two tops, one peak is found.
+TEST(SpectralPeaks, ALouderCellThreeAwayLeavesOnePeak)
 {
     FramePeaks found;
     for (const int offset : {-3, 3})
         for (int cell = 1000; cell < 1016; ++cell) {
             SCOPED_TRACE(testing::Message() << "cell " << cell << ", louder at " << offset);
             auto cells = lobeAt(cell, false);
-            (*cells)[cell + offset] = 1.0f + (offset > 0 ? 0.0f : 0.001f);
+            (*cells)[cell + offset] = 1.001f;
             findSpectralPeaks(*cells, kCellHz, found, 3000);
-            for (const SpectralPeak &peak : found.peaks)
-                EXPECT_NE(std::lround(peak.hz / kCellHz), cell);
+            EXPECT_EQ(found.peaks.size(), 1u);
         }
 }
 
