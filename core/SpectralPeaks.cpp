@@ -22,12 +22,14 @@ constexpr float kQuietest = 1e-6f; // below 16-bit dither: nothing to measure
 constexpr int kCentringSteps = 3;
 constexpr int kScanLanes = 8; // cells tested at once for local tops
 
-[[gnu::always_inline]] inline int bandHalfWidth(int cell)
+[[gnu::always_inline]] inline
+int bandHalfWidth(int cell)
 {
     return std::max(kNarrowestBand, static_cast<int>(cell * kBandRatio + 0.5));
 }
 
-[[gnu::always_inline]] inline double energyOf(const SpectrumCells &m, int i) { return static_cast<double>(m[i]) * m[i]; }
+[[gnu::always_inline]] inline
+double energyOf(const SpectrumCells &m, int i) { return static_cast<double>(m[i]) * m[i]; }
 
 // Running sums of the cells' energy, so that any band's energy takes one
 // subtraction.
@@ -66,7 +68,8 @@ private:
 
 // The band of ±halfWidth cells around `middle` against the ring of cells
 // just outside it (as wide again plus one on either side).
-[[gnu::always_inline]] inline bool standsOut(const EnergySums &sums, int middle, int halfWidth)
+[[gnu::always_inline]] inline
+bool standsOut(const EnergySums &sums, int middle, int halfWidth)
 {
     const double band = sums.energy(middle - halfWidth, middle + halfWidth);
     const double ring = sums.energy(middle - 2 * halfWidth - 1, middle - halfWidth - 1) +
@@ -75,7 +78,8 @@ private:
 }
 
 // For a local top (isLocalTop).
-[[gnu::always_inline]] inline bool topsItsBand(const SpectrumCells &m, int k, int halfWidth)
+[[gnu::always_inline]] inline
+bool topsItsBand(const SpectrumCells &m, int k, int halfWidth)
 {
     for (int d = 4; d <= halfWidth; ++d)
         if (m[k - d] >= m[k] || m[k + d] > m[k])
@@ -91,7 +95,8 @@ struct Band {
 
 // The band's centroid, with the band moved onto it until it stays put;
 // false when the band or its ring would leave the summed cells.
-[[gnu::always_inline]] inline bool centreBand(const SpectrumCells &m, const EnergySums &sums, int k, int halfWidth, Band &band)
+[[gnu::always_inline]] inline
+bool centreBand(const SpectrumCells &m, const EnergySums &sums, int k, int halfWidth, Band &band)
 {
     band.middle = k;
     for (int step = 0; step < kCentringSteps; ++step) {
@@ -115,7 +120,8 @@ struct Band {
 
 // Cells that top the nearest three either side (every band spans them) and
 // rise above the quietest level: the only ones that can be peaks.
-[[gnu::always_inline]] inline bool isLocalTop(const SpectrumCells &m, int k)
+[[gnu::always_inline]] inline
+bool isLocalTop(const SpectrumCells &m, int k)
 {
     const float c = m[k];
     return c >= m[k + 1] && c > m[k - 1] && c >= m[k + 2] && c > m[k - 2] && c >= m[k + 3] &&
@@ -128,7 +134,8 @@ struct Band {
 // difference is +0. (Without AVX, eight-float comparisons would be made one
 // float at a time, differences four at a time. Loads written out: a function
 // returning eight floats would pass them differently with and without AVX.)
-[[gnu::always_inline]] inline unsigned localTops(const SpectrumCells &m, int k)
+[[gnu::always_inline]] inline
+unsigned localTops(const SpectrumCells &m, int k)
 {
     using Floats = float __attribute__((vector_size(kScanLanes * sizeof(float))));
     using Ints = int32_t __attribute__((vector_size(kScanLanes * sizeof(int32_t))));
@@ -167,7 +174,8 @@ struct Band {
 
 // Adds the peak at local top k when it tops the rest of its band and stands
 // out of the ring around it.
-[[gnu::always_inline]] inline void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cellHz,
+[[gnu::always_inline]] inline
+void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cellHz,
                FramePeaks &found)
 {
     const int halfWidth = bandHalfWidth(k);

@@ -26,7 +26,8 @@ constexpr int kLanes = 4;      // samples split into phases at a time
 constexpr int kWideLanes = 8;  // samples filtered at a time (two steps without AVX2)
 constexpr int roundUp(int n, int lanes) { return (n + lanes - 1) / lanes * lanes; }
 constexpr int kPhaseMargin = roundUp(kHalfMargin + (kFirstPairs + 1) / 2 + 1, kLanes);
-constexpr int kHalfCount = roundUp(kOutputs + 2 * kHalfMargin, kWideLanes); // of each half-rate phase
+// Samples of each half-rate phase.
+constexpr int kHalfCount = roundUp(kOutputs + 2 * kHalfMargin, kWideLanes);
 constexpr int kPhaseCount = kOutputs + 2 * kPhaseMargin;
 constexpr float kInt16FullScale = 32768.0f;
 
@@ -92,11 +93,12 @@ struct TapSamples {
 };
 
 // One output of a half-band filter as a sum of terms in a fixed order:
-// out[i] = centre[i] / 2 + Σ_k taps[k] (after + before), four outputs at a
+// out[i] = centre[i] / 2 + Σ_k taps[k] (after + before), eight outputs at a
 // time.
 // Inlined (as the helpers below) so that each decimate() build has its own.
 template <int Pairs, int Count, int Step>
-[[gnu::always_inline]] inline void halfBand(const float *centre, const std::array<float, Pairs> &taps, TapSamples at, float *out)
+[[gnu::always_inline]] inline
+void halfBand(const float *centre, const std::array<float, Pairs> &taps, TapSamples at, float *out)
 {
     static_assert(Count % kWideLanes == 0);
     WideLanes tap[Pairs];
@@ -111,8 +113,10 @@ template <int Pairs, int Count, int Step>
 #pragma GCC unroll 16
         for (int k = 0; k < Pairs; ++k) {
             const int step = Step * (k / 2);
-            std::memcpy(&after, (k % 2 == 0 ? at.afterEven : at.afterOdd) + step + i, sizeof after);
-            std::memcpy(&before, (k % 2 == 0 ? at.beforeEven : at.beforeOdd) - step + i, sizeof before);
+            const float *afterAt = (k % 2 == 0 ? at.afterEven : at.afterOdd) + step;
+            std::memcpy(&after, afterAt + i, sizeof after);
+            const float *beforeAt = (k % 2 == 0 ? at.beforeEven : at.beforeOdd) - step;
+            std::memcpy(&before, beforeAt + i, sizeof before);
             sum += tap[k] * (after + before);
         }
         std::memcpy(out + i, &sum, sizeof sum);
@@ -120,7 +124,8 @@ template <int Pairs, int Count, int Step>
 }
 
 // 16-bit samples to floats, 1.0 = full scale.
-[[gnu::always_inline]] inline void widen(const int16_t *__restrict from, float *__restrict to)
+[[gnu::always_inline]] inline
+void widen(const int16_t *__restrict from, float *__restrict to)
 {
     for (int n = 0; n < 4 * kPhaseCount; ++n)
         to[n] = from[n] * (1.0f / kInt16FullScale);
@@ -129,7 +134,8 @@ template <int Pairs, int Count, int Step>
 // Splits samples into the four phases: phase r's sample m is sample 4 m + r.
 // Sixteen at a time, by halving twice: even and odd samples, then those of
 // each.
-[[gnu::always_inline]] inline void splitPhases(const float *from, float *__restrict phase0, float *__restrict phase1,
+[[gnu::always_inline]] inline
+void splitPhases(const float *from, float *__restrict phase0, float *__restrict phase1,
                  float *__restrict phase2, float *__restrict phase3)
 {
     for (int m = 0; m < kPhaseCount; m += kLanes) {

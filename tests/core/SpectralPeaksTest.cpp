@@ -34,7 +34,8 @@ TEST(SpectralPeaks, FindsOneLobeWhereverItLies)
     for (const int start : {40, 1000, 2763})
         for (int cell = start; cell < start + 40; ++cell)
             for (const bool twoEqualTops : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "cell " << cell << (twoEqualTops ? ", two tops" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << "cell " << cell << (twoEqualTops ? ", two tops" : ""));
                 findSpectralPeaks(*lobeAt(cell, twoEqualTops), kCellHz, found, heard);
                 ASSERT_EQ(found.peaks.size(), 1u);
                 EXPECT_NEAR(found.peaks[0].hz / kCellHz, cell + (twoEqualTops ? 0.5 : 0.0), 1e-6);
