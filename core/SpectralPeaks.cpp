@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace selvane {
 namespace {
@@ -66,15 +67,24 @@ private:
     std::vector<double> &sums_;
 };
 
-// The band of ±halfWidth cells around `middle` against the ring of cells
-// just outside it (as wide again plus one on either side).
+// The energy per cell of the band of ±halfWidth cells around `middle` over
+// that of the ring of cells just outside it (as wide again plus one on
+// either side); infinite for a ring of silence.
 [[gnu::always_inline]] inline
-bool standsOut(const EnergySums &sums, int middle, int halfWidth)
+double prominenceOf(const EnergySums &sums, int middle, int halfWidth)
 {
     const double band = sums.energy(middle - halfWidth, middle + halfWidth);
     const double ring = sums.energy(middle - 2 * halfWidth - 1, middle - halfWidth - 1) +
                         sums.energy(middle + halfWidth + 1, middle + 2 * halfWidth + 1);
-    return band / (2 * halfWidth + 1) >= kProminence * ring / (2 * (halfWidth + 1));
+    if (!(ring > 0.0))
+        return band > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return (band / (2 * halfWidth + 1)) / (ring / (2 * (halfWidth + 1)));
+}
+
+[[gnu::always_inline]] inline
+bool standsOut(const EnergySums &sums, int middle, int halfWidth)
+{
+    return prominenceOf(sums, middle, halfWidth) >= kProminence;
 }
 
 // For a local top (isLocalTop).
@@ -183,11 +193,13 @@ void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cel
     // The cheap test first: most local maxima are noise and fail it.
     if (k - 2 * halfWidth - 1 < 0 || k + 2 * halfWidth + 1 > sums.last() ||
         !standsOut(sums, k, halfWidth) ||
-        !topsItsBand(m, k, halfWidth) || !centreBand(m, sums, k, halfWidth, band) ||
-        !standsOut(sums, band.middle, halfWidth))
+        !topsItsBand(m, k, halfWidth) || !centreBand(m, sums, k, halfWidth, band))
+        return;
+    const double prominence = prominenceOf(sums, band.middle, halfWidth);
+    if (!(prominence >= kProminence))
         return;
     found.tonalEnergy += band.energy;
-    found.peaks.push_back({band.centre * cellHz, band.energy});
+    found.peaks.push_back({band.centre * cellHz, band.energy, prominence});
 }
 
 } // namespace

@@ -10,6 +10,9 @@ namespace selvane {
 struct SpectralPeak {
     double hz;     // the energy centroid of the peak, Hz
     double energy; // squared magnitudes of the cells around it
+    // Its level above its surroundings: the band's energy per cell over that
+    // of the ring of cells around it (at least kProminence).
+    double prominence = 0.0;
 };
 
 // What one transform holds, for the tuning estimate.

@@ -31,18 +31,18 @@ Measured estimateOfSum(const PitchSum &sum)
     Measured measured;
     TuningEstimate &result = measured.tuning;
     result.noSignal = !sum.signal;
-    if (!(sum.weight > 0.0))
+    if (!(sum.weight > 0.0 && sum.loudness > 0.0))
         return measured;
     const double effectiveFrames =
-        sum.squaredFrameWeight * sum.squaredFrameWeight / sum.quarticFrameWeight;
+        sum.squaredFrameLoudness * sum.squaredFrameLoudness / sum.quarticFrameLoudness;
     const double spannedSeconds = effectiveFrames * sum.hopSeconds + sum.transformSeconds - sum.hopSeconds;
     if (spannedSeconds < kTransformsNeeded * sum.transformSeconds)
         return measured;
     // The mean resultant length of n random directions is about 1/√n, so it
     // is corrected for the effective number of peaks: random pitches then
     // agree near 0, steady ones near 1.
-    const double length = std::hypot(sum.cosSum, sum.sinSum) / sum.weight;
-    const double peakCount = sum.weight * sum.weight / sum.squaredWeight;
+    const double length = std::hypot(sum.loudCosSum, sum.loudSinSum) / sum.loudness;
+    const double peakCount = sum.loudness * sum.loudness / sum.squaredLoudness;
     double agreement = 0.0;
     if (peakCount > 1.0)
         agreement =

@@ -33,26 +33,33 @@ constexpr double kSilentFrameEnergy = 1e-8;
 // The weighted unit vectors of the pitches' deviations, and what the
 // confidence needs, summed over frames.
 struct PitchSum {
-    double cosSum = 0.0, sinSum = 0.0;
-    double weight = 0.0, squaredWeight = 0.0;
-    double squaredFrameWeight = 0.0, quarticFrameWeight = 0.0; // of each frame's weight
+    double cosSum = 0.0, sinSum = 0.0; // by the pitches' weights: the estimate
+    double weight = 0.0;
+    // By the pitches' loudness: how well they agree, and over how much audio.
+    double loudCosSum = 0.0, loudSinSum = 0.0;
+    double loudness = 0.0, squaredLoudness = 0.0;
+    double squaredFrameLoudness = 0.0, quarticFrameLoudness = 0.0; // of each frame's loudness
     double transformSeconds = 0.0; // of one frame
     double hopSeconds = 0.0;       // from one frame to the next
     bool signal = false;
 
     void add(const TuningFrame &frame)
     {
-        double frameWeight = 0.0;
+        double frameLoudness = 0.0;
         for (const auto &pitch : frame.pitches) {
             const double angle = kRadiansPerCent * pitch.cents;
-            cosSum += pitch.weight * std::cos(angle);
-            sinSum += pitch.weight * std::sin(angle);
-            frameWeight += pitch.weight;
-            squaredWeight += double{pitch.weight} * pitch.weight;
+            const double c = std::cos(angle), s = std::sin(angle);
+            cosSum += pitch.weight * c;
+            sinSum += pitch.weight * s;
+            weight += pitch.weight;
+            loudCosSum += pitch.loudness * c;
+            loudSinSum += pitch.loudness * s;
+            frameLoudness += pitch.loudness;
+            squaredLoudness += double{pitch.loudness} * pitch.loudness;
         }
-        weight += frameWeight;
-        squaredFrameWeight += frameWeight * frameWeight;
-        quarticFrameWeight += frameWeight * frameWeight * frameWeight * frameWeight;
+        loudness += frameLoudness;
+        squaredFrameLoudness += frameLoudness * frameLoudness;
+        quarticFrameLoudness += frameLoudness * frameLoudness * frameLoudness * frameLoudness;
         transformSeconds = frame.seconds;
         signal = signal || frame.totalEnergy > kSilentFrameEnergy;
     }
@@ -62,9 +69,12 @@ struct PitchSum {
         cosSum += other.cosSum;
         sinSum += other.sinSum;
         weight += other.weight;
-        squaredWeight += other.squaredWeight;
-        squaredFrameWeight += other.squaredFrameWeight;
-        quarticFrameWeight += other.quarticFrameWeight;
+        loudCosSum += other.loudCosSum;
+        loudSinSum += other.loudSinSum;
+        loudness += other.loudness;
+        squaredLoudness += other.squaredLoudness;
+        squaredFrameLoudness += other.squaredFrameLoudness;
+        quarticFrameLoudness += other.quarticFrameLoudness;
         transformSeconds = std::max(transformSeconds, other.transformSeconds);
         hopSeconds = std::max(hopSeconds, other.hopSeconds);
         signal = signal || other.signal;

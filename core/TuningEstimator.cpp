@@ -50,6 +50,24 @@ double bandWeight(double hz)
     return 0.5 - 0.5 * std::cos(std::numbers::pi * octavesInside / kEdgeOctaves);
 }
 
+// How precisely a peak's frequency is measured, as a share of its weight in
+// (0, 1]. Its error in cents grows with the width of a cell in cents (one
+// 1.35-Hz cell is 39 cents at 60 Hz, 9 at 250 Hz, 1.2 at 2 kHz) and shrinks
+// with the square root of its level above the cells around it; besides,
+// the notes of real music scatter about their tuning by a few cents however
+// precisely they are read. Weighting each note by the inverse of the two
+// variances together, relative to that of the notes' own scatter, a
+// precise peak counts fully and a bass note among drums or other notes
+// informs without deciding, with no edge anywhere on the frequency axis.
+constexpr double kNoteScatterCents = 5.0;
+
+double precisionShare(double hz, double cellHz, double prominence)
+{
+    const double cellCents = 1200.0 * std::log2(1.0 + cellHz / hz);
+    const double relative = cellCents / kNoteScatterCents;
+    return 1.0 / (1.0 + relative * relative / prominence);
+}
+
 // Deviation in cents from the nearest note of the 440 Hz grid, [-50, 50).
 double gridDeviation(double hz)
 {
@@ -64,7 +82,8 @@ void TuningEstimator::addFrame(const SpectrumCells &magnitudes, double sampleRat
 {
     if (!(sampleRate > 0.0)) // no channel yet: its cells stand for no frequency
         return;
-    findSpectralPeaks(magnitudes, sampleRate / kTransformSamples, scratch_, cellsHeard);
+    const double cellHz = sampleRate / kTransformSamples;
+    findSpectralPeaks(magnitudes, cellHz, scratch_, cellsHeard);
     Frame frame;
     frame.startSeconds = startSeconds;
     frame.seconds = kTransformSamples / sampleRate;
@@ -76,9 +95,13 @@ void TuningEstimator::addFrame(const SpectrumCells &magnitudes, double sampleRat
     for (size_t i = 0; i < peaks.size(); ++i) {
         for (size_t j = 0; j < i && !isPartial[i]; ++j)
             isPartial[i] = !isPartial[j] && isPartialOf(peaks[i], peaks[j]);
-        if (!isPartial[i])
-            frame.pitches.push_back({static_cast<float>(gridDeviation(peaks[i].hz)),
-                                     static_cast<float>(std::sqrt(peaks[i].energy) * bandWeight(peaks[i].hz))});
+        if (!isPartial[i]) {
+            const SpectralPeak &peak = peaks[i];
+            const double loudness = std::sqrt(peak.energy) * bandWeight(peak.hz);
+            const double weight = loudness * precisionShare(peak.hz, cellHz, peak.prominence);
+            frame.pitches.push_back({static_cast<float>(gridDeviation(peak.hz)), static_cast<float>(weight),
+                                     static_cast<float>(loudness)});
+        }
     }
     frames_.push_back(std::move(frame));
 }

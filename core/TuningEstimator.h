@@ -23,7 +23,10 @@ namespace selvane {
 // Every fundamental's deviation from the grid, as an angle on the circle of
 // one semitone, adds its unit vector to the frame's sum, weighted by its
 // amplitude (by its energy, the loudest few notes would outweigh the rest
-// and the estimate would move with whichever notes a stretch holds). The
+// and the estimate would move with whichever notes a stretch holds) and by
+// how precisely it is measured (a note in a cell tens of cents wide, as
+// bass notes are, counts for less unless it stands far above its
+// surroundings). The
 // mean vector's direction over the frames gives the tuning; its length,
 // corrected for the number of peaks that made it, says how well the pitches
 // agree. The frames are kept, so that the spread of the estimate over
