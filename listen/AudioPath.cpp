@@ -190,6 +190,7 @@ void AudioPath::onReadable(pa_stream *stream, size_t, void *self)
 void AudioPath::read(pa_stream *stream)
 {
     priority_.raiseCallingThread();
+    const bool sounding = soundWasGoingOut(); // before this wake-up's audio
     const double now = steadySeconds();
     lastGap_ = jitter_.woke(now);
     lastWakeAt_ = now;
@@ -230,7 +231,7 @@ void AudioPath::read(pa_stream *stream)
                         workSeconds / audioSeconds * weight,
                     std::memory_order_relaxed);
     }
-    if (skipped)
+    if (skipped && sounding)
         countDropout(dropoutCause(lastGap_, WakeupJitter::kStallSeconds, load_.load()));
     if (dryCause_ != DropoutCause::None && now - ranDryAt_ < kOneDropoutSeconds)
         countDropout(dryCause_);
@@ -256,6 +257,7 @@ void AudioPath::write()
         pa_stream_get_state(playback_) == PA_STREAM_READY) {
         const int frames = static_cast<int>(output_.size() / channels);
         const PlaybackLevel::Write plan = level_.planWrite(frames, jitter_.cushionSeconds());
+        framesSinceSound_ += plan.cushionFrames;
         if (plan.cushionFrames > 0)
             pa_stream_write(playback_, silence_.data(),
                             static_cast<size_t>(plan.cushionFrames) * channels * sizeof(float),
@@ -268,6 +270,10 @@ void AudioPath::write()
                             PA_SEEK_RELATIVE);
             if (playing(playback_)) // else it is not heard
                 outputSilence_.sent(kept, static_cast<size_t>(keptFrames), channels);
+            framesSinceSound_ =
+                OutputSilence::audible(kept, static_cast<size_t>(keptFrames), channels)
+                    ? 0
+                    : framesSinceSound_ + keptFrames;
         }
     }
     output_.clear();
@@ -291,6 +297,15 @@ void AudioPath::countDropout(DropoutCause cause)
         lateDropouts_.fetch_add(1);
         break;
     }
+}
+
+// A gap in silence is not heard, so only a gap in sound counts as a
+// dropout: sound went out within the last kOneDropoutSeconds of output
+// before it. (A player starting on pipewire-pulse holds back every
+// stream's audio for a moment, before any of its own sound has come.)
+bool AudioPath::soundWasGoingOut() const
+{
+    return static_cast<double>(framesSinceSound_) < kOneDropoutSeconds * format_.sampleFormat.rate;
 }
 
 void AudioPath::onRecordState(pa_stream *stream, void *self)
@@ -320,7 +335,9 @@ void AudioPath::onUnderflow(pa_stream *, void *self)
     const double now = steadySeconds();
     const bool afterStall = now - path->lastStallAt_ < kOneDropoutSeconds;
     const double gap = std::max(afterStall ? path->lastGap_ : 0.0, now - path->lastWakeAt_);
-    path->dryCause_ = dropoutCause(gap, WakeupJitter::kStallSeconds, path->load_.load());
+    path->dryCause_ = path->soundWasGoingOut()
+                          ? dropoutCause(gap, WakeupJitter::kStallSeconds, path->load_.load())
+                          : DropoutCause::None;
     path->ranDryAt_ = now;
 }
 

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ private:
     void pass(const float *frames, int count);
     void write();
     void countDropout(DropoutCause cause);
+    bool soundWasGoingOut() const;
     void dropStream(pa_stream *&stream);
     DropoutCounts dropouts() const;
 
@@ -99,6 +101,9 @@ private:
     double lastDropoutAt_ = -1e9;
     DropoutCause dryCause_ = DropoutCause::None; // of the last dry run, until audio comes
     double ranDryAt_ = 0.0;
+    // Output frames written since the last audible ones: a count, not a
+    // time, so that a stall does not age the sound before it.
+    int64_t framesSinceSound_ = std::numeric_limits<int64_t>::max() / 2;
 
     OutputSilence outputSilence_; // fed by the sound server thread
 

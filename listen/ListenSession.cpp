@@ -173,6 +173,7 @@ ListenStatus ListenSession::status()
     status.underruns = path.dropouts.total();
     status.lastDropout = path.lastDropout;
     status.realTime = path.realTime.raised;
+    status.realTimeHow = path.realTime.how;
     status.formatNote = path.formatNote;
     status.output = parts_->output;
     status.outputSilent =

@@ -35,6 +35,7 @@ struct ListenStatus {
     uint64_t underruns = 0;                        // dropouts of the output, of any cause
     DropoutCause lastDropout = DropoutCause::None; // why the latest happened
     bool realTime = false;                         // the audio thread runs with real-time priority
+    std::string realTimeHow; // how it was raised, or why not; empty until the audio thread ran
     std::string formatNote; // how the output's format was reduced for the shift, if it was
     std::string output;     // the real output played into
     // For a second or more next to nothing went out while sound came in.

@@ -12,13 +12,18 @@ constexpr uint64_t kSilenceRatio = 10;     // output under a tenth of the input 
 
 } // namespace
 
-void OutputSilence::add(std::atomic<uint64_t> &count, const float *samples, size_t frames,
-                        int channels)
+bool OutputSilence::audible(const float *samples, size_t frames, int channels)
 {
     float peak = 0.0f;
     for (size_t i = 0; i < frames * static_cast<size_t>(channels); ++i)
         peak = std::max(peak, std::abs(samples[i]));
-    if (peak > kAudible)
+    return peak > kAudible;
+}
+
+void OutputSilence::add(std::atomic<uint64_t> &count, const float *samples, size_t frames,
+                        int channels)
+{
+    if (audible(samples, frames, channels))
         count.fetch_add(frames, std::memory_order_relaxed);
 }
 

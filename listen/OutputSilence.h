@@ -20,6 +20,9 @@ public:
     void heard(const float *samples, size_t frames, int channels) { add(heard_, samples, frames, channels); }
     void sent(const float *samples, size_t frames, int channels) { add(sent_, samples, frames, channels); }
 
+    // Whether any of `frames` interleaved frames can be heard.
+    static bool audible(const float *samples, size_t frames, int channels);
+
     // Program thread: over the last second or more up to `now`, at least
     // half a second of sound came in and next to nothing went out. The
     // verdict holds until a second more has passed.

@@ -60,6 +60,19 @@ int64_t property(DBusConnection *bus, const char *name, int64_t fallback)
     return value;
 }
 
+// The name of a real-time policy; null for any other.
+const char *policyName(int policy)
+{
+    switch (policy & ~SCHED_RESET_ON_FORK) {
+    case SCHED_FIFO:
+        return "SCHED_FIFO";
+    case SCHED_RR:
+        return "SCHED_RR";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::string askRealtimeKit(pid_t thread, int priority)
@@ -115,10 +128,16 @@ void RealtimePriority::raiseCallingThread()
         return settle({true, "SCHED_FIFO"});
     const pid_t thread = gettid();
     helper_ = std::thread([this, thread, refused] {
-        const std::string why = askRealtimeKit(thread, kPriority);
-        settle(why.empty() ? RealtimeResult{true, "RealtimeKit"}
-                           : RealtimeResult{false, std::string("SCHED_FIFO refused (") +
-                                                       systemErrorText(refused) + "), " + why});
+        const std::string refusedText =
+            std::string("SCHED_FIFO refused (") + systemErrorText(refused) + ")";
+        if (const std::string why = askRealtimeKit(thread, kPriority); !why.empty())
+            return settle({false, refusedText + ", " + why});
+        // RealtimeKit chooses the policy (round-robin unless set up
+        // otherwise); what the thread runs under is told, not assumed.
+        const char *policy = policyName(sched_getscheduler(thread));
+        if (!policy)
+            return settle({false, refusedText + ", RealtimeKit agreed but nothing changed"});
+        settle({true, std::string(policy) + " from RealtimeKit"});
     });
 }
 

@@ -10,7 +10,9 @@ namespace selvane::listen {
 
 struct RealtimeResult {
     bool raised = false;
-    std::string how; // "SCHED_FIFO", "RealtimeKit", or why it stayed as it was
+    // "SCHED_FIFO", "SCHED_RR from RealtimeKit" (the policy it granted), or
+    // why the thread stayed as it was.
+    std::string how;
 };
 
 // Real-time scheduling for the audio thread, as sound server clients get

@@ -10,7 +10,10 @@
 # stays when pipewire-pulse dies, as a sound card's would), the default; and
 # "out", a null sink loaded through pipewire-pulse. Process IDs are kept in
 # DIR/pids/NAME. WirePlumber quits without a session bus, hence a private
-# dbus-daemon.
+# dbus-daemon. Each server runs in a session of its own, as a desktop's
+# services do: the kernel shares the CPU between sessions first, so the
+# programs started beside the stack (a busy loop, a build) leave its
+# threads that are not real-time their share.
 set -euo pipefail
 base=${PW_BASE:?set PW_BASE to a folder of your own}
 run=$base/run home=$base/home log=$base/log pids=$base/pids
@@ -33,11 +36,13 @@ wait_for() {
   return 1
 }
 
-# spawn NAME COMMAND...: in the background, its log and PID kept.
+# spawn NAME COMMAND...: in the background in a session of its own (setsid
+# keeps the PID: a background job of a script leads no process group), its
+# log and PID kept.
 spawn() {
   local name=$1
   shift
-  "$@" >"$log/$name.log" 2>&1 &
+  setsid "$@" >"$log/$name.log" 2>&1 &
   echo $! >"$pids/$name"
 }
 

@@ -34,6 +34,8 @@ test_packages=(
   pulseaudio pulseaudio-utils ffmpeg xvfb x11-apps imagemagick xauth file
   # selvane-listen on PipeWire, the server most desktops run (scripts/pipewire-stack.sh)
   pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
+  # its audio thread granted real time by RealtimeKit (scripts/test.d/listen-realtimekit.sh)
+  rtkit
   # driving the real window under Xvfb by hand
   xdotool
   # recordings made outside the program for scripts/tuning-trials.sh; and

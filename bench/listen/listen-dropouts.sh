@@ -18,8 +18,9 @@ music_dir=/usr/share/games/wesnoth/1.16/data/core/music
 work=$(mktemp -d)
 chmod 700 "$work"
 load=()
-server=
+server='' sampler=''
 cleanup() {
+  [[ -n $sampler ]] && kill "$sampler" 2>/dev/null || true
   for pid in "${load[@]}"; do kill "$pid" 2>/dev/null || true; done
   [[ -n $server ]] && kill "$server" 2>/dev/null || true
   PW_BASE=$work/pw "$stack" stop >/dev/null 2>&1 || true
@@ -39,7 +40,8 @@ start_pulseaudio() {
   mkdir -m700 "$work/pa"
   export XDG_RUNTIME_DIR=$work/pa
   unset PULSE_SERVER
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+  # A session of its own, as a desktop's sound server has (see the stack script).
+  setsid pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
     -L module-native-protocol-unix -L "module-null-sink sink_name=out" >"$work/pa.log" 2>&1 &
   server=$!
   until_true pactl info
@@ -61,7 +63,12 @@ run() {
   local listen=$!
   until_true has_virtual || { echo "$1: selvane-listen did not start" >&2; return 1; }
   for _ in $(seq $((2 * $(nproc)))); do yes >/dev/null & load+=($!); done
+  # The machine's load (one-minute average) every 10 s while the music plays.
+  (while sleep 10; do cut -d' ' -f1 /proc/loadavg; done) >"$work/$1.load" &
+  sampler=$!
   paplay -d selvane_432 "$work/music.wav"
+  kill "$sampler"
+  sampler=
   for pid in "${load[@]}"; do kill "$pid"; done
   load=()
   sleep 1 # a last status line
@@ -73,9 +80,17 @@ run() {
   final=$(tail -1 "$work/$1.status")
   causes=$(grep -o 'dropouts: [0-9]* (last: [^)]*)' "$work/$1.status" | uniq |
              sed 's/.*(last: \(.*\))/\1/' | sort | uniq -c | sed 's/^ */  /' || true)
-  printf '%-10s %s s of music, load %s busy loops on %s cores\n  last status: %s\n' \
-    "$1" "$seconds" "$((2 * $(nproc)))" "$(nproc)" "$final"
+  printf '%-10s %s s of music, %s busy loops on %s cores, load %s\n  last status: %s\n' \
+    "$1" "$seconds" "$((2 * $(nproc)))" "$(nproc)" \
+    "$(sort -n "$work/$1.load" | sed -n '1p;$p' | paste -sd-)" "$final"
+  printf '  %s\n' "$(tr '\r' '\n' <"$work/$1.term" | grep -o 'the audio thread runs.*' | head -1)"
   [[ -n $causes ]] && printf '  causes of the dropouts (as the count rose):\n%s\n' "$causes"
+  # The status is redrawn twice a second: its line number tells the time.
+  local rose
+  rose=$(awk 'match($0, /dropouts: [0-9]+/) { count = substr($0, RSTART + 10, RLENGTH - 10) }
+              count != last { printf "%s%.0f s", (n++ ? ", " : ""), NR / 2; last = count }' \
+           "$work/$1.status")
+  [[ -n $rose ]] && printf '  the count rose at: %s (after the start)\n' "$rose"
   printf '  status lines with a silent-output warning: %s\n' "$(grep -c '^warning' "$work/$1.status" || true)"
   "stop_$1"
 }

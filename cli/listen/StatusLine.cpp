@@ -46,6 +46,16 @@ std::string statusText(const listen::ListenStatus &status, double targetA4)
     return text;
 }
 
+std::string realTimeText(const listen::ListenStatus &status)
+{
+    if (status.realTimeHow.empty())
+        return {};
+    if (status.realTime)
+        return "the audio thread runs in real time (" + status.realTimeHow + ")";
+    return "warning: the audio thread runs without real-time priority (" + status.realTimeHow +
+           "); on a busy machine the sound may drop out";
+}
+
 StatusLine::StatusLine(std::ostream &terminal, int fd, bool enabled)
     : terminal_(terminal), fd_(fd), enabled_(enabled && ProgressBar::suitsTerminal(fd))
 {

@@ -12,6 +12,11 @@ namespace selvane::cli {
 // silent while sound comes in.
 std::string statusText(const listen::ListenStatus &status, double targetA4);
 
+// Whether the audio thread runs in real time, once that is known: "the
+// audio thread runs in real time (SCHED_RR from RealtimeKit)", or a warning
+// with why not. Empty before.
+std::string realTimeText(const listen::ListenStatus &status);
+
 // The status as one line on a terminal, kept current in place. A line that
 // is not enabled writes nothing. One thread.
 class StatusLine {

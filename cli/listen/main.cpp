@@ -54,6 +54,7 @@ int main(int argc, char **argv)
                    "\" into " + session.status().output +
                    (command.session.moveStreams ? "; streams moved onto it"
                                                 : "; choose it as your player's output"));
+    bool realTimeTold = false;
     for (int polls = 0; !cli::stopRequested; ++polls) {
         const listen::ListenSession::Event event = session.poll();
         if (event.ended) {
@@ -63,8 +64,15 @@ int main(int argc, char **argv)
         }
         if (!event.message.empty() && !command.quiet)
             line.print("selvane-listen: " + event.message);
-        if (polls % kPollsPerStatus == 0)
-            line.update(cli::statusText(session.status(), command.session.targetA4));
+        if (polls % kPollsPerStatus == 0) {
+            const listen::ListenStatus status = session.status();
+            if (const std::string realTime = cli::realTimeText(status);
+                !realTimeTold && !realTime.empty() && !command.quiet) {
+                line.print("selvane-listen: " + realTime);
+                realTimeTold = true;
+            }
+            line.update(cli::statusText(status, command.session.targetA4));
+        }
         std::this_thread::sleep_for(kPollInterval);
     }
     session.stop();

@@ -9,6 +9,8 @@
 
 #include "ChildProcess.h"
 #include "Eventually.h"
+#include "ListenSession.h"
+#include "StartError.h"
 #include "VirtualOutput.h"
 
 #include <gtest/gtest.h>
@@ -98,5 +100,36 @@ INSTANTIATE_TEST_SUITE_P(
         StallCase{"Program", Stalled::Program, {0.12, 0.3, 0.5, 0.12, 0.3, 0.5, 1.0, 3.0, 10.0}},
         StallCase{"Server", Stalled::Server, {0.12, 0.5, 1.0, 3.0, 10.0}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A gap is a dropout where it is heard: the same stalls of the server
+// (1.5 s, so the playback surely runs dry) count none while only silence
+// goes through, as before a player's first sound, and do count in sound.
+TEST(StallDropouts, CountInSoundOnly)
+{
+    ListenServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    listen::ListenSession session({});
+    ASSERT_EQ(startError(session), "");
+    StreamRecorder out("out.monitor");
+    const auto stall = [&] {
+        server.suspend();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        server.resume();
+        const size_t resumed = out.received();
+        return eventually([&] { return out.received() >= resumed + static_cast<size_t>(kRate); });
+    };
+    ASSERT_TRUE(out.waitFor(1.0, kLimit)) << out.error();
+    for (int each = 0; each < 3; ++each)
+        ASSERT_TRUE(stall()) << "the output did not go on after a stall" << out.error();
+
+    const size_t silent = out.received();
+    StreamPlayer player(listen::kVirtualSinkName, sine(440.0, 1.0));
+    ASSERT_TRUE(eventually([&] { return soundSince(out, silent); })) << player.error();
+    EXPECT_EQ(session.status().underruns, 0u) << "dropouts counted in silence";
+
+    ASSERT_TRUE(stall()) << out.error();
+    EXPECT_TRUE(eventually([&] { return session.status().underruns > 0; }))
+        << "no dropout counted in sound";
+}
 
 } // namespace
