@@ -27,7 +27,9 @@ void addSpectrum(SpectrumCells &spectrumSum, const SpectrumCells &spectrumFrame)
     // the last cell): said so, the loop is vectorised, a quarter of the
     // instructions.
     constexpr int kWholeVectors = kSpectrumCells / 16 * 16;
+#if !defined(__clang__)
 #pragma GCC ivdep
+#endif
     for (int i = 0; i < kWholeVectors; ++i)
         spectrumSum[i] = spectrumFrame[i] + spectrumSum[i];
     for (int i = kWholeVectors; i < kSpectrumCells; ++i)

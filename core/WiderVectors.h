@@ -6,7 +6,10 @@
 // bit-identical results: the same operations in the same order (AVX2 has no
 // fused multiply-add, and -ffp-contract=off keeps products and sums apart).
 // -DSELVANE_NO_WIDER_VECTORS builds the plain one only, to compare the two.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(SELVANE_NO_WIDER_VECTORS)
+// GCC only: Clang (the fuzzing build) refuses to clone a member function
+// declared in a header before, and builds the plain one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(SELVANE_NO_WIDER_VECTORS)
 #define SELVANE_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define SELVANE_WIDER_VECTORS
