@@ -3,6 +3,7 @@
 #include "DisplayText.h"
 #include "ReferenceSearch.h"
 #include "TuningText.h"
+#include "WiderVectors.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,9 +20,19 @@ constexpr float kDefaultCaptureSeconds = 20.0f;
 
 } // namespace
 
+SELVANE_WIDER_VECTORS
 void addSpectrum(SpectrumCells &spectrumSum, const SpectrumCells &spectrumFrame)
 {
-    for (int i = 0; i < kSpectrumCells; ++i)
+    // The arrays are distinct and the count is one of whole vectors (then
+    // the last cell): said so, the loop is vectorised, a quarter of the
+    // instructions.
+    constexpr int kWholeVectors = kSpectrumCells / 16 * 16;
+#if !defined(__clang__)
+#pragma GCC ivdep
+#endif
+    for (int i = 0; i < kWholeVectors; ++i)
+        spectrumSum[i] = spectrumFrame[i] + spectrumSum[i];
+    for (int i = kWholeVectors; i < kSpectrumCells; ++i)
         spectrumSum[i] = spectrumFrame[i] + spectrumSum[i];
 }
 

@@ -1,7 +1,12 @@
 #include "SpectralPeaks.h"
 
+#include "WiderVectors.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace selvane {
@@ -16,19 +21,23 @@ constexpr int kNarrowestBand = 3; // cells either side
 constexpr double kProminence = 10.0;
 constexpr float kQuietest = 1e-6f; // below 16-bit dither: nothing to measure
 constexpr int kCentringSteps = 3;
+constexpr int kScanLanes = 8; // cells tested at once for local tops
 
+[[gnu::always_inline]] inline
 int bandHalfWidth(int cell)
 {
     return std::max(kNarrowestBand, static_cast<int>(cell * kBandRatio + 0.5));
 }
 
+[[gnu::always_inline]] inline
 double energyOf(const SpectrumCells &m, int i) { return static_cast<double>(m[i]) * m[i]; }
 
 // Running sums of the cells' energy, so that any band's energy takes one
 // subtraction.
 class EnergySums {
 public:
-    EnergySums(const SpectrumCells &m, int last, std::vector<double> &sums) : sums_(sums)
+    [[gnu::always_inline]] EnergySums(const SpectrumCells &m, int last, std::vector<double> &sums)
+        : sums_(sums)
     {
         sums_.resize(last + 2);
         sums_[0] = 0.0;
@@ -61,6 +70,7 @@ private:
 // The energy per cell of the band of ±halfWidth cells around `middle` over
 // that of the ring of cells just outside it (as wide again plus one on
 // either side); infinite for a ring of silence.
+[[gnu::always_inline]] inline
 double prominenceOf(const EnergySums &sums, int middle, int halfWidth)
 {
     const double band = sums.energy(middle - halfWidth, middle + halfWidth);
@@ -71,14 +81,17 @@ double prominenceOf(const EnergySums &sums, int middle, int halfWidth)
     return (band / (2 * halfWidth + 1)) / (ring / (2 * (halfWidth + 1)));
 }
 
+[[gnu::always_inline]] inline
 bool standsOut(const EnergySums &sums, int middle, int halfWidth)
 {
     return prominenceOf(sums, middle, halfWidth) >= kProminence;
 }
 
+// For a local top (isLocalTop).
+[[gnu::always_inline]] inline
 bool topsItsBand(const SpectrumCells &m, int k, int halfWidth)
 {
-    for (int d = 3; d <= halfWidth; ++d)
+    for (int d = 4; d <= halfWidth; ++d)
         if (m[k - d] >= m[k] || m[k + d] > m[k])
             return false;
     return true;
@@ -92,6 +105,7 @@ struct Band {
 
 // The band's centroid, with the band moved onto it until it stays put;
 // false when the band or its ring would leave the summed cells.
+[[gnu::always_inline]] inline
 bool centreBand(const SpectrumCells &m, const EnergySums &sums, int k, int halfWidth, Band &band)
 {
     band.middle = k;
@@ -114,13 +128,66 @@ bool centreBand(const SpectrumCells &m, const EnergySums &sums, int k, int halfW
     return true;
 }
 
-// Adds the peak at cell k, known to top its upper neighbour, when it tops
-// the rest of its band and stands out of the ring around it.
+// Cells that top the nearest three either side (every band spans them) and
+// rise above the quietest level: the only ones that can be peaks.
+[[gnu::always_inline]] inline
+bool isLocalTop(const SpectrumCells &m, int k)
+{
+    const float c = m[k];
+    return c >= m[k + 1] && c > m[k - 1] && c >= m[k + 2] && c > m[k - 2] && c >= m[k + 3] &&
+           c > m[k - 3] && c > kQuietest;
+}
+
+// The same for kScanLanes cells at once: bit j for cell k + j. Each
+// comparison is read from the sign of a difference: the cells are finite,
+// and two finite floats differ by a nonzero amount unless equal, when the
+// difference is +0. (Without AVX, eight-float comparisons would be made one
+// float at a time, differences four at a time. Loads written out: a function
+// returning eight floats would pass them differently with and without AVX.)
+[[gnu::always_inline]] inline
+unsigned localTops(const SpectrumCells &m, int k)
+{
+    using Floats = float __attribute__((vector_size(kScanLanes * sizeof(float))));
+    using Ints = int32_t __attribute__((vector_size(kScanLanes * sizeof(int32_t))));
+    using Half = int32_t __attribute__((vector_size(kScanLanes / 2 * sizeof(int32_t))));
+    Floats c, l1, l2, l3, r1, r2, r3;
+    const float *at = m.data() + k;
+    std::memcpy(&c, at, sizeof c);
+    std::memcpy(&l1, at - 1, sizeof c);
+    std::memcpy(&l2, at - 2, sizeof c);
+    std::memcpy(&l3, at - 3, sizeof c);
+    std::memcpy(&r1, at + 1, sizeof c);
+    std::memcpy(&r2, at + 2, sizeof c);
+    std::memcpy(&r3, at + 3, sizeof c);
+    // Negative: c above the cells on its left and the quietest level; not
+    // negative: c at least the cells on its right.
+    const Floats lower = l1 - c, lower2 = l2 - c, lower3 = l3 - c, quieter = kQuietest - c;
+    const Floats upper = c - r1, upper2 = c - r2, upper3 = c - r3;
+    Ints below, below2, below3, louder, above, above2, above3;
+    std::memcpy(&below, &lower, sizeof below);
+    std::memcpy(&below2, &lower2, sizeof below);
+    std::memcpy(&below3, &lower3, sizeof below);
+    std::memcpy(&louder, &quieter, sizeof below);
+    std::memcpy(&above, &upper, sizeof below);
+    std::memcpy(&above2, &upper2, sizeof below);
+    std::memcpy(&above3, &upper3, sizeof below);
+    const Ints tops = below & below2 & below3 & louder & ~(above | above2 | above3);
+    const Ints bits = (tops >> 31) & Ints{1, 2, 4, 8, 16, 32, 64, 128};
+    // The two halves' bits joined, then gathered into one lane: the halves
+    // are whole registers with or without AVX.
+    Half joined = __builtin_shufflevector(bits, bits, 0, 1, 2, 3) |
+                  __builtin_shufflevector(bits, bits, 4, 5, 6, 7);
+    joined |= __builtin_shufflevector(joined, joined, 2, 3, 0, 1);
+    joined |= __builtin_shufflevector(joined, joined, 1, 0, 3, 2);
+    return static_cast<unsigned>(joined[0]);
+}
+
+// Adds the peak at local top k when it tops the rest of its band and stands
+// out of the ring around it.
+[[gnu::always_inline]] inline
 void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cellHz,
                FramePeaks &found)
 {
-    if (!(m[k] > m[k - 1] && m[k] >= m[k + 2] && m[k] > m[k - 2] && m[k] > kQuietest))
-        return;
     const int halfWidth = bandHalfWidth(k);
     Band band;
     // The cheap test first: most local maxima are noise and fail it.
@@ -137,6 +204,7 @@ void addIfPeak(const SpectrumCells &m, const EnergySums &sums, int k, double cel
 
 } // namespace
 
+SELVANE_WIDER_VECTORS
 void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found, int cellsHeard)
 {
     found.peaks.clear();
@@ -162,12 +230,17 @@ void findSpectralPeaks(const SpectrumCells &m, double cellHz, FramePeaks &found,
     // peaks' share of it never exceeds 1.
     found.totalEnergy = sums.energy(std::max(0, first - 2 * kNarrowestBand), sums.last());
 
-    for (int k = first; k <= last; ++k) {
-        if (m[k] < m[k + 1])
-            continue; // still rising
-        // Now m[k + 1] <= m[k], so cell k + 1 tops nothing: skip it.
-        addIfPeak(m, sums, k++, cellHz, found);
-    }
+    // A band and its ring need 2 × 3 + 1 cells either side of the band's
+    // middle: no cell nearer the ends can be a peak, and the neighbours a
+    // cell is compared with always exist.
+    const int lastTop = std::min(last, kSpectrumCells - 2 * kNarrowestBand - 2);
+    int k = std::max(first, 2 * kNarrowestBand + 1);
+    for (; k + kScanLanes - 1 <= lastTop; k += kScanLanes)
+        for (unsigned tops = localTops(m, k); tops != 0; tops &= tops - 1)
+            addIfPeak(m, sums, k + std::countr_zero(tops), cellHz, found);
+    for (; k <= lastTop; ++k)
+        if (isLocalTop(m, k))
+            addIfPeak(m, sums, k, cellHz, found);
 
     auto &peaks = found.peaks;
     if (peaks.size() > kMaxPeaks) {

@@ -1,5 +1,7 @@
 #include "QuarterRate.h"
 
+#include "WiderVectors.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,14 +22,17 @@ constexpr int kOutputs = kQuarter / 4;
 // Input sample 4 m + r is phase r's sample m; phase samples kept either side
 // of the call's, and the half-rate ones.
 constexpr int kHalfMargin = kSecondPairs;
-constexpr int kLanes = 4;
-constexpr int roundUp(int n) { return (n + kLanes - 1) / kLanes * kLanes; }
-constexpr int kPhaseMargin = roundUp(kHalfMargin + (kFirstPairs + 1) / 2 + 1);
-constexpr int kHalfCount = roundUp(kOutputs + 2 * kHalfMargin); // of each half-rate phase
+constexpr int kLanes = 4;      // samples split into phases at a time
+constexpr int kWideLanes = 8;  // samples filtered at a time (two steps without AVX2)
+constexpr int roundUp(int n, int lanes) { return (n + lanes - 1) / lanes * lanes; }
+constexpr int kPhaseMargin = roundUp(kHalfMargin + (kFirstPairs + 1) / 2 + 1, kLanes);
+// Samples of each half-rate phase.
+constexpr int kHalfCount = roundUp(kOutputs + 2 * kHalfMargin, kWideLanes);
 constexpr int kPhaseCount = kOutputs + 2 * kPhaseMargin;
 constexpr float kInt16FullScale = 32768.0f;
 
 using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+using WideLanes = float __attribute__((vector_size(kWideLanes * sizeof(float))));
 
 Lanes load(const float *at)
 {
@@ -88,28 +93,38 @@ struct TapSamples {
 };
 
 // One output of a half-band filter as a sum of terms in a fixed order:
-// out[i] = centre[i] / 2 + Σ_k taps[k] (after + before), four outputs at a
+// out[i] = centre[i] / 2 + Σ_k taps[k] (after + before), eight outputs at a
 // time.
+// Inlined (as the helpers below) so that each decimate() build has its own.
 template <int Pairs, int Count, int Step>
+[[gnu::always_inline]] inline
 void halfBand(const float *centre, const std::array<float, Pairs> &taps, TapSamples at, float *out)
 {
-    Lanes tap[Pairs];
+    static_assert(Count % kWideLanes == 0);
+    WideLanes tap[Pairs];
     for (int k = 0; k < Pairs; ++k)
-        tap[k] = Lanes{} + taps[k];
-    for (int i = 0; i < Count; i += kLanes) {
-        Lanes sum = load(centre + i) * 0.5f;
+        tap[k] = WideLanes{} + taps[k];
+    // Loads written out: a function returning eight floats would pass them
+    // differently with and without AVX.
+    for (int i = 0; i < Count; i += kWideLanes) {
+        WideLanes sum, after, before;
+        std::memcpy(&sum, centre + i, sizeof sum);
+        sum *= 0.5f;
 #pragma GCC unroll 16
         for (int k = 0; k < Pairs; ++k) {
             const int step = Step * (k / 2);
-            const float *after = (k % 2 == 0 ? at.afterEven : at.afterOdd) + step;
-            const float *before = (k % 2 == 0 ? at.beforeEven : at.beforeOdd) - step;
-            sum += tap[k] * (load(after + i) + load(before + i));
+            const float *afterAt = (k % 2 == 0 ? at.afterEven : at.afterOdd) + step;
+            std::memcpy(&after, afterAt + i, sizeof after);
+            const float *beforeAt = (k % 2 == 0 ? at.beforeEven : at.beforeOdd) - step;
+            std::memcpy(&before, beforeAt + i, sizeof before);
+            sum += tap[k] * (after + before);
         }
         std::memcpy(out + i, &sum, sizeof sum);
     }
 }
 
 // 16-bit samples to floats, 1.0 = full scale.
+[[gnu::always_inline]] inline
 void widen(const int16_t *__restrict from, float *__restrict to)
 {
     for (int n = 0; n < 4 * kPhaseCount; ++n)
@@ -119,6 +134,7 @@ void widen(const int16_t *__restrict from, float *__restrict to)
 // Splits samples into the four phases: phase r's sample m is sample 4 m + r.
 // Sixteen at a time, by halving twice: even and odd samples, then those of
 // each.
+[[gnu::always_inline]] inline
 void splitPhases(const float *from, float *__restrict phase0, float *__restrict phase1,
                  float *__restrict phase2, float *__restrict phase3)
 {
@@ -148,6 +164,7 @@ QuarterRate::QuarterRate()
     : widened_(4 * kPhaseCount), phases_(4 * kPhaseCount), halves_(2 * kHalfCount)
 {}
 
+SELVANE_WIDER_VECTORS
 void QuarterRate::decimate(const int16_t *samples, float *out)
 {
     // Phase r's sample m, from m = −kPhaseMargin on, is input sample 4 m + r.

@@ -1,6 +1,7 @@
 #include "SpectrumTransform.h"
 
 #include "QuarterRate.h"
+#include "WiderVectors.h"
 
 #include <fftw3.h>
 
@@ -102,6 +103,7 @@ SpectrumTransform::~SpectrumTransform()
     plan_.reset();
 }
 
+SELVANE_WIDER_VECTORS
 void SpectrumTransform::compute(const int16_t *samples, float *magnitudes)
 {
     RealTransform &t = plan_->full;
@@ -116,6 +118,7 @@ void SpectrumTransform::computeQuarterRate(const int16_t *samples, float *magnit
     computeQuarterRate(plan_->decimated.data(), magnitudes);
 }
 
+SELVANE_WIDER_VECTORS
 void SpectrumTransform::computeQuarterRate(const float *quarterRate, float *magnitudes)
 {
     RealTransform &t = plan_->quarterRate;
