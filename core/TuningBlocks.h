@@ -22,10 +22,13 @@ constexpr double kConfidenceNeeded = 0.4;
 // out in turn (a delete-a-block jackknife): blocks of 2.5 s, fewer and
 // shorter in short audio, never shorter than a transform.
 constexpr double kLongestBlockSeconds = 2.5;
-// What the spread over blocks cannot show: the estimate's own bias on real
-// notes (partials taken for fundamentals, vibrato, inharmonic strings), a
-// few tenths of a cent, added to the spread's half-width in quadrature.
-constexpr double kBiasCents = 0.3;
+// What the spread over blocks cannot show: the estimate's own bias, the
+// same in every block, added to the spread's half-width in quadrature. On
+// pieces of random notes with an exactly known tuning (piano-like with
+// stretched partials, organ-like, sung with vibrato, piano with drums; 20
+// of each) the mean error of one timbre's pieces is at most about 0.05 cent,
+// while their scatter is the spread's to measure.
+constexpr double kBiasCents = 0.05;
 // Below this energy in every frame the audio holds no signal (about four
 // steps of 16-bit noise).
 constexpr double kSilentFrameEnergy = 1e-8;

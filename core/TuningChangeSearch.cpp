@@ -28,10 +28,14 @@ constexpr Range kChangeCents{4.0, 8.0};
 constexpr Range kChangeSignificance{1.5, 4.5};
 constexpr Range kChangePartSeconds{12.0, 18.0};
 constexpr double kChangeToldFrom = 0.5;
-// The part the estimate moves towards is the one with more evidence: its
-// seconds of agreeing pitch over the square of their scatter. From 1.2
-// times the other's it moves fully; with as much, not at all.
-constexpr double kDominantEvidenceRatio = 1.2;
+// The estimate moves towards the parts' tuning weighed by their evidence:
+// each part's seconds of agreeing pitch over the square of their scatter.
+// With as much evidence as the other, a part counts as much; from three
+// times the other's it counts alone. The evidence of two halves of one
+// recording differs by a fifth between the recording and its slowed or
+// later-started copy, so a narrower range would let the copies keep
+// different parts.
+constexpr double kDominantEvidenceRatio = 3.0;
 constexpr size_t kSplitsScored = 400; // block by block up to this many blocks
 
 // 0 up to the range, 1 from its end, smoothly between.
@@ -126,9 +130,8 @@ std::optional<Split> strongestSplit(const Blocks &blocks)
 }
 
 // The tuning of audio whose parts stand apart as `split` says: the whole
-// audio's estimate moved towards the part with more evidence by the
-// split's strength and by how clearly that part has more (not at all
-// while the two have as much), the change told once the parts stand
+// audio's estimate moved by the split's strength towards the parts'
+// tuning weighed by their evidence, the change told once the parts stand
 // apart by half.
 TuningEstimate changedTuning(const Measured &whole, const Measured &before, const Measured &after,
                              const Split &split, double atSeconds)
@@ -136,17 +139,19 @@ TuningEstimate changedTuning(const Measured &whole, const Measured &before, cons
     const double evidenceRange = std::log(kDominantEvidenceRatio);
     const double afterShare = smoothStep(std::log(after.evidence() / before.evidence()),
                                          {-evidenceRange, evidenceRange});
-    const TuningEstimate &dominant = afterShare > 0.5 ? after.tuning : before.tuning;
-    const double w = split.strength * std::abs(2.0 * afterShare - 1.0);
+    const TuningEstimate &first = before.tuning, &second = after.tuning;
+    const double partsCents = towards(first.cents, second.cents, afterShare);
+    const double w = split.strength;
 
     TuningEstimate result = whole.tuning;
     // An unreliable whole (two tunings half a semitone apart cancel out)
     // has no interval of its own to start from.
-    const double wholeUncertainty = result.reliable ? result.uncertaintyCents : dominant.uncertaintyCents;
-    result.cents = foldedCents(towards(result.cents, dominant.cents, w));
+    const double partsUncertainty = lerp(first.uncertaintyCents, second.uncertaintyCents, afterShare);
+    const double wholeUncertainty = result.reliable ? result.uncertaintyCents : partsUncertainty;
+    result.cents = foldedCents(towards(result.cents, partsCents, w));
     result.a4Hz = kConcertA4 * std::exp2(result.cents / 1200.0);
-    result.confidence = lerp(result.confidence, dominant.confidence, w);
-    result.uncertaintyCents = lerp(wholeUncertainty, dominant.uncertaintyCents, w);
+    result.confidence = lerp(result.confidence, lerp(first.confidence, second.confidence, afterShare), w);
+    result.uncertaintyCents = lerp(wholeUncertainty, partsUncertainty, w);
     result.reliable = result.confidence >= kConfidenceNeeded;
     if (split.strength >= kChangeToldFrom)
         result.change = TuningChange{before.tuning.a4Hz, after.tuning.a4Hz, atSeconds};

@@ -34,6 +34,40 @@ bool isPartialOf(const SpectralPeak &peak, const SpectralPeak &fundamental)
            ratio <= multiple * kPartialAbove;
 }
 
+// Low notes' fundamentals may not stand out as pitches: where a peak's band
+// is its narrowest (3 cells, below about 175 Hz at 44.1 kHz) the notes of a
+// chord lie in each other's rings, and a note starting or ending inside a
+// transform widens by as many hertz at every partial. Their upper partials,
+// whose bands are wider, still do, and taken for notes they read off the
+// grid (a piano's stretched 2nd and 3rd by 2 to 8 cents, a 5th partial by
+// -14). A peak with a louder local maximum topping its 3 cells either side
+// where such a fundamental would lie (a half or a third of it) is
+// taken for that note's partial.
+constexpr int kHighestMissingFundamental = 3;
+constexpr int kCrowdedFundamentalCells = 130;
+
+bool hasLouderFundamental(const SpectrumCells &m, double hz, double cellHz)
+{
+    const int k = static_cast<int>(std::lround(hz / cellHz));
+    const float peak = std::max(m[k], std::max(m[k - 1], m[k + 1]));
+    for (int n = 2; n <= kHighestMissingFundamental; ++n) {
+        const int from = static_cast<int>(std::floor(hz / (n * kPartialAbove * cellHz)));
+        const int to = static_cast<int>(std::ceil(hz / (n * kPartialBelow * cellHz)));
+        if (from < 4 || from > kCrowdedFundamentalCells)
+            continue;
+        const int loudest =
+            static_cast<int>(std::max_element(m.begin() + from, m.begin() + to + 1) - m.begin());
+        if (m[loudest] < peak)
+            continue;
+        bool topsItsCells = true;
+        for (int d = 1; d <= 3 && topsItsCells; ++d)
+            topsItsCells = m[loudest - d] < m[loudest] && m[loudest + d] <= m[loudest];
+        if (topsItsCells)
+            return true;
+    }
+    return false;
+}
+
 // The band the estimate hears, 63 Hz to 4 kHz, with soft edges on the
 // log-frequency axis (a raised cosine over the 2/3 octave down to 40 Hz and
 // up to 6.3 kHz): a pitch moving across an edge, as when the whole
@@ -93,8 +127,13 @@ void TuningEstimator::addFrame(const SpectrumCells &magnitudes, double sampleRat
     const auto &peaks = scratch_.peaks;
     std::array<bool, kMaxPeaks> isPartial{};
     for (size_t i = 0; i < peaks.size(); ++i) {
+        // A louder partial's multiples are partials too: a melody note an
+        // octave above the bass is the bass's partial, and the melody's own
+        // partials, beyond the bass's 12th, would otherwise count as notes.
         for (size_t j = 0; j < i && !isPartial[i]; ++j)
-            isPartial[i] = !isPartial[j] && isPartialOf(peaks[i], peaks[j]);
+            isPartial[i] = (!isPartial[j] || peaks[j].energy >= peaks[i].energy) &&
+                           isPartialOf(peaks[i], peaks[j]);
+        isPartial[i] = isPartial[i] || hasLouderFundamental(magnitudes, peaks[i].hz, cellHz);
         if (!isPartial[i]) {
             const SpectralPeak &peak = peaks[i];
             const double loudness = std::sqrt(peak.energy) * bandWeight(peak.hz);

@@ -66,14 +66,14 @@ TEST_F(Library, TextGivesOneLinePerFileInArgumentOrder)
 {
     const auto run = analyze({"--jobs", "3", album("2 standard.wav").string(),
                               (folder / "album").string(), album("2 standard.wav").string()});
-    const std::string standard = ": A4 = 440.00 ± 0.08 Hz (0.0 c), No432, 1.49 s analysed, "
+    const std::string standard = ": A4 = 440.00 ± 0.01 Hz (0.0 c), No432, 1.49 s analysed, "
                                  "confidence 1.00, reference 441.4011 Hz";
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(linesOf(run.out),
               (std::vector<std::string>{
                   album("2 standard.wav").string() + standard,
                   album("1 tuned, \"432\".wav").string() +
-                      ": A4 = 432.00 ± 0.07 Hz (-31.8 c), 432, 1.49 s analysed, confidence 1.00, "
+                      ": A4 = 432.00 ± 0.01 Hz (-31.8 c), 432, 1.49 s analysed, confidence 1.00, "
                       "reference 433.3006 Hz",
                   album("2 standard.wav").string() + standard,
                   album("3 short.wav").string() +
@@ -105,7 +105,7 @@ TEST_F(Library, JsonGivesOneObjectPerFile)
     EXPECT_EQ(tuned["sample_rate"], 44100);
     EXPECT_EQ(tuned["channels"], 1);
     EXPECT_EQ(tuned["reference_verdict"], "432");
-    EXPECT_EQ(tuned["tuning"], Json::parse(R"({"a4_hz": 432.0, "cents": -31.77, "uncertainty_cents": 0.3,
+    EXPECT_EQ(tuned["tuning"], Json::parse(R"({"a4_hz": 432.0, "cents": -31.77, "uncertainty_cents": 0.05,
                                                "confidence": 1.0, "reliable": true, "no_signal": false,
                                                "changes": false, "change": null})"));
     EXPECT_EQ(tuned.size(), 12u);
@@ -144,7 +144,7 @@ TEST_F(Library, CsvHasAHeaderAndQuotesWhereNeeded)
                         "tuning_change_to_a4_hz,tuning_change_at_seconds");
     EXPECT_EQ(lines[1], "\"" + album("1 tuned, \"\"432\"\".wav").string() +
                             "\",433.3006,432,2,1.486077097505669,false,2,44100,1,,,432.00,-31.77,"
-                            "1.00,true,0.30,432,false,false,,,");
+                            "1.00,true,0.05,432,false,false,,,");
     EXPECT_EQ(lines[2].rfind(album("4 broken.mp3").string() + ",,,,,,,,,", 0), 0u) << lines[2];
     EXPECT_TRUE(lines[2].ends_with(",,,,")) << lines[2];
 }

@@ -186,7 +186,7 @@ TEST_F(Cycle, EnergyInCell160Shows432AndClearsTheSum)
     EXPECT_FALSE(controls.badgeNo432);
     EXPECT_FALSE(controls.noLabel);
     // A steady line at cell 160 (215.33 Hz) is A3 of A4 = 430.66 Hz.
-    EXPECT_EQ(controls.toolTip, "A4 = 430.66 ± 0.07 Hz, 37.1 cents below 440 Hz (confidence 100 %)\n"
+    EXPECT_EQ(controls.toolTip, "A4 = 430.66 ± 0.01 Hz, 37.1 cents below 440 Hz (confidence 100 %)\n"
                                 "Reference found: 433.3006 Hz");
     for (float cell : state.spectrumSum)
         ASSERT_EQ(cell, 0.0f);
@@ -263,7 +263,7 @@ TEST_F(Cycle, TheTuningHearsTheOverlappingTransformsToo)
     cycle.tick();
     EXPECT_EQ(audio.overlapRequests, (std::vector<int>{3, 2, 1, 3, 2, 1}));
     EXPECT_FALSE(controls.timerEnabled);
-    EXPECT_EQ(controls.toolTip.substr(0, 20), "A4 = 430.66 ± 0.07 ");
+    EXPECT_EQ(controls.toolTip.substr(0, 20), "A4 = 430.66 ± 0.01 ");
 }
 
 // The verdict follows the tuning estimate, not the reference search, which

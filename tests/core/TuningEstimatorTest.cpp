@@ -86,7 +86,7 @@ void PrintTo(const NamedPiece &piece, std::ostream *out) { *out << piece.name; }
 // One test per piece, so that they run in parallel.
 class KnownTunings : public ::testing::TestWithParam<NamedPiece> {};
 
-TEST_P(KnownTunings, WithinOneCentAndStillWhenStartedLater)
+TEST_P(KnownTunings, WithinAThirdOfACentAndStillWhenStartedLater)
 {
     const NamedPiece &piece = GetParam();
     for (double a4 : kTunings) {
@@ -94,7 +94,7 @@ TEST_P(KnownTunings, WithinOneCentAndStillWhenStartedLater)
         const TuningEstimate estimate = estimateOf(samples);
         SCOPED_TRACE(std::string(piece.name) + " at " + std::to_string(a4) + " Hz");
         EXPECT_TRUE(estimate.reliable);
-        EXPECT_NEAR(circularCents(estimate.cents, centsFrom440(a4)), 0.0, 1.0);
+        EXPECT_NEAR(circularCents(estimate.cents, centsFrom440(a4)), 0.0, 0.3);
         EXPECT_FALSE(estimate.change);
         // The transforms cut the music elsewhere: the figure hardly moves.
         const TuningEstimate later = estimateOf({samples.begin() + 13230, samples.end()}); // 0.3 s
@@ -187,12 +187,13 @@ TEST(TuningEstimate, UncertaintyIsNarrowForSteadyMusicAndHoldsTheTruthWhenItWand
               wandering.uncertaintyCents);
 }
 
-// 20 s at 440 Hz, then 20 s at 432 Hz: the change is told, with both
-// tunings and when it happens; the estimate is the larger part's.
+// 20 s at 440 Hz, then 60 s at 432 Hz: the change is told, with both
+// tunings and when it happens; the estimate is the part's with far more
+// evidence.
 TEST(TuningEstimate, ATuningThatChangesIsToldNotAveraged)
 {
     std::vector<int16_t> samples = pianoPiece(440.0, 20.0);
-    const std::vector<int16_t> second = chordPiece(432.0, 25.0);
+    const std::vector<int16_t> second = chordPiece(432.0, 60.0);
     samples.insert(samples.end(), second.begin(), second.end());
     const TuningEstimate estimate = estimateOf(samples);
     ASSERT_TRUE(estimate.reliable);
@@ -224,7 +225,7 @@ TEST(TuningEstimate, TuningsEitherSideOfTheFoldAreNoChange)
 TEST(TuningEstimate, AChangeHoursIntoTheAudioIsFoundToTheBlock)
 {
     constexpr double kTransformSeconds = 32768 / 44100.0, kHop = kTransformSeconds / 4;
-    constexpr double kChangeAt = 6001.0, kSeconds = 3 * 3600.0; // s
+    constexpr double kChangeAt = 8301.0, kSeconds = 3 * 3600.0; // s
     std::mt19937 random(3);
     std::uniform_real_distribution<float> wander(-4.0f, 4.0f);
     std::vector<TuningEstimator::Frame> frames;
@@ -280,7 +281,7 @@ TEST(TuningEstimate, AChangeLeavesAtLeast15SecondsOnEitherSide)
 
 // Near the lines a change must cross (6 cents apart, 15 s after it) the
 // estimate moves a little for a little more gap or a little more audio,
-// never by a jump: 30 s in tune, then a part `gap` cents away for `seconds`,
+// never by a jump: 80 s in tune, then a part `gap` cents away for `seconds`,
 // each swept in small steps. Far below the lines the estimate is the whole
 // audio's and no change is told; far above, the longer part's, with the
 // change told.
@@ -290,7 +291,7 @@ TEST(TuningEstimate, NearTheLinesOfAChangeTheEstimateMovesWithoutJumps)
         const char *name;
         double fromGap, toGap, fromSeconds, toSeconds;
     } sweeps[] = {
-        {"gap from 2 to 12 cents", 2.0, 12.0, 20.0, 20.0},
+        {"gap from 3.5 to 12 cents", 3.5, 12.0, 20.0, 20.0},
         {"second part from 9 to 21 s", 10.0, 10.0, 9.0, 21.0},
     };
     constexpr int kSteps = 40;
@@ -305,7 +306,7 @@ TEST(TuningEstimate, NearTheLinesOfAChangeTheEstimateMovesWithoutJumps)
             const double gap = sweep.fromGap + share * (sweep.toGap - sweep.fromGap);
             const double seconds = sweep.fromSeconds + share * (sweep.toSeconds - sweep.fromSeconds);
             estimates.push_back(estimateFrames(framesOf(
-                30.0 + seconds, [&](double t) { return t < 30.0 ? 0.0 : gap; },
+                80.0 + seconds, [&](double t) { return t < 80.0 ? 0.0 : gap; },
                 [](double) { return 2.0; }, [](double) { return 1.0; })));
             ASSERT_TRUE(estimates.back().reliable) << "step " << step;
         }
@@ -318,6 +319,25 @@ TEST(TuningEstimate, NearTheLinesOfAChangeTheEstimateMovesWithoutJumps)
         ASSERT_TRUE(estimates.back().change);
         EXPECT_NEAR(estimates.back().cents, 0.0, 0.3);
     }
+}
+
+// Two parts of nearly equal evidence, as the halves of one piece may be,
+// 8 cents apart: a quarter more audio in one of them moves the estimate
+// by a fraction of their gap, not from one part to the other, so that a
+// recording and its slowed or later-started copy, whose halves' evidence
+// differs by up to a fifth, agree.
+TEST(TuningEstimate, PartsOfNearlyEqualEvidenceMoveTheEstimateLittle)
+{
+    constexpr double kGapCents = 8.0;
+    auto estimateWithSecondPart = [&](double seconds) {
+        return estimateFrames(framesOf(
+            40.0 + seconds, [&](double t) { return t < 40.0 ? 0.0 : kGapCents; },
+            [](double) { return 2.0; }, [](double) { return 1.0; }));
+    };
+    const TuningEstimate shorter = estimateWithSecondPart(40.0), longer = estimateWithSecondPart(50.0);
+    ASSERT_TRUE(shorter.reliable && longer.reliable);
+    ASSERT_TRUE(shorter.change && longer.change);
+    EXPECT_LE(std::abs(circularCents(longer.cents, shorter.cents)), kGapCents / 4);
 }
 
 // The part kept is the one with more steady evidence, not the louder one:

@@ -23,6 +23,7 @@ struct Tone {
     double decaySeconds;   // 0: sustained
     double vibratoCents;   // 0: none; at 5.5 Hz
     bool oddPartialsOnly = false; // as a clarinet's: partials 1, 3, 5, ...
+    double vibratoHz = 5.5;
 };
 
 Mix silentMix(double seconds) { return Mix(static_cast<size_t>(std::lround(seconds * kRate))); }
@@ -33,13 +34,17 @@ void addTone(Mix &mix, const Tone &tone, double a4, double speed)
     const double length = tone.length / speed;
     const double decay = tone.decaySeconds / speed;
     const double attack = 0.01 / speed, release = 0.03 / speed;
-    const double vibratoHz = 5.5 * speed;
+    const double vibratoHz = tone.vibratoHz * speed;
     std::vector<double> stretch(tone.partials);
     for (int n = 1; n <= tone.partials; ++n)
         stretch[n - 1] = n * std::sqrt((1.0 + tone.inharmonicity * n * n) / (1.0 + tone.inharmonicity));
 
     const size_t first = static_cast<size_t>(std::lround(tone.start / speed * kRate));
     const size_t count = static_cast<size_t>(std::lround(length * kRate));
+    // The vibrato swings about the note's middle, so that the note's mean
+    // pitch in cents is its tuned pitch: a swing started upwards with the
+    // note lifts its mean by up to a tenth of the vibrato's width.
+    const double vibratoMiddle = length / 2.0;
     double phase = 0.0; // of the fundamental, in cycles
     for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
         const double t = i / kRate;
@@ -53,7 +58,7 @@ void addTone(Mix &mix, const Tone &tone, double a4, double speed)
         const double vibrato = tone.vibratoCents == 0.0
                                    ? 1.0
                                    : std::exp2(tone.vibratoCents *
-                                               std::sin(kTwoPi * vibratoHz * t) / 1200.0);
+                                               std::sin(kTwoPi * vibratoHz * (t - vibratoMiddle)) / 1200.0);
         phase += hz * vibrato / kRate;
     }
 }
@@ -183,6 +188,55 @@ std::vector<int16_t> pianoWithDrums(double a4, double seconds, double speed)
 {
     Mix mix = pianoMix(a4, seconds, speed);
     addDrums(mix, speed, 0.5);
+    return toSamples(mix);
+}
+
+std::vector<int16_t> randomPiece(Timbre timbre, double a4, double seconds, unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto uniform = [&](double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(random);
+    };
+    auto note = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    Tone melody{0, 0, 0, 0.3, 6, 0.0, 0.0, 0};
+    Tone chord{0, 0, 0, 0.12, 6, 0.0, 0.0, 0};
+    switch (timbre) {
+    case Timbre::Piano:
+    case Timbre::PianoWithDrums:
+        melody.partials = chord.partials = 8;
+        melody.inharmonicity = chord.inharmonicity = uniform(0.0001, 0.001);
+        melody.decaySeconds = uniform(0.6, 1.5);
+        chord.decaySeconds = 2.0 * melody.decaySeconds;
+        break;
+    case Timbre::Organ:
+        break;
+    case Timbre::Sung:
+        melody.partials = 5;
+        melody.vibratoCents = uniform(10.0, 40.0);
+        melody.vibratoHz = uniform(4.5, 6.5);
+        chord.amplitude = 0.08;
+        break;
+    }
+    Mix mix = silentMix(seconds);
+    for (double start = 0.0; start < seconds;) {
+        chord.start = start;
+        chord.length = uniform(1.0, 2.5);
+        const int root = note(-36, -12);
+        for (int semitones : {root, root + note(3, 4), root + 7}) {
+            chord.semitones = semitones;
+            addTone(mix, chord, a4, 1.0);
+        }
+        start += chord.length;
+    }
+    for (double start = 0.0; start < seconds;) {
+        melody.start = start;
+        melody.length = uniform(0.25, 0.8);
+        melody.semitones = note(-9, 15);
+        addTone(mix, melody, a4, 1.0);
+        start += melody.length;
+    }
+    if (timbre == Timbre::PianoWithDrums)
+        addDrums(mix, 1.0, 0.5);
     return toSamples(mix);
 }
 

@@ -33,6 +33,19 @@ std::vector<int16_t> vibratoMelody(double a4, double seconds, double speed = 1.0
 // tuning; four partials.
 std::vector<int16_t> detunedMelody(double a4, double seconds, double detuneCents, unsigned seed = 5);
 
+// What a random piece (below) is played on.
+enum class Timbre {
+    Piano,          // stiff strings, inharmonicity drawn from 0.0001..0.001, decaying
+    Organ,          // sustained, harmonic partials
+    Sung,           // legato with vibrato (4.5..6.5 Hz, ±10..40 cents)
+    PianoWithDrums, // the piano with the drum loop under it
+};
+
+// A piece of random notes (seeded): a melody between C4 and C6 over random
+// three-note chords between A1 and A4, equal-tempered to a4, each chord and
+// note of random length, on the given timbre.
+std::vector<int16_t> randomPiece(Timbre timbre, double a4, double seconds, unsigned seed);
+
 // The piano piece with the drum loop mixed in.
 std::vector<int16_t> pianoWithDrums(double a4, double seconds, double speed = 1.0);
 
