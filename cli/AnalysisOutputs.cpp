@@ -4,6 +4,9 @@
 #include "TimelineOutput.h"
 #include "WholeFile.h"
 
+#include <fstream>
+#include <string_view>
+
 namespace selvane::cli {
 
 namespace fs = std::filesystem;
@@ -19,6 +22,28 @@ std::optional<std::string> outputOnAnInput(const fs::path &output, const analysi
     return message + "; nothing was analysed";
 }
 
+namespace {
+
+// A timeline replaces only an earlier timeline or an empty file: with the
+// file forgotten, `--timeline-csv music/*.wav` names the first song. (A
+// link under its name is replaced, what it points to left alone.)
+std::optional<std::string> overAnotherFile(const fs::path &timeline)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(timeline, error)) || fs::file_size(timeline, error) == 0)
+        return std::nullopt;
+    std::string start(kTimelineCsvHeader.size(), '\0');
+    std::ifstream in(timeline, std::ios::binary);
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<size_t>(in.gcount()));
+    if (start == kTimelineCsvHeader)
+        return std::nullopt;
+    return analysis::printablePath(timeline) +
+           " exists and is not a timeline (only an earlier timeline is replaced); nothing was analysed";
+}
+
+} // namespace
+
 std::variant<std::unique_ptr<AnalysisOutputs>, OutputsRefused>
 AnalysisOutputs::open(const ProgramOptions &options, const analysis::InputSet &inputs)
 {
@@ -26,6 +51,8 @@ AnalysisOutputs::open(const ProgramOptions &options, const analysis::InputSet &i
     if (options.timelineCsv) {
         if (auto clash = outputOnAnInput(*options.timelineCsv, inputs))
             return OutputsRefused{*clash, kExitWrongArguments};
+        if (auto other = overAnotherFile(*options.timelineCsv))
+            return OutputsRefused{*other, kExitWrongArguments};
         if (auto refused = refuseUnwritable(*options.timelineCsv))
             return OutputsRefused{*refused, kExitSomeFailed};
         outputs->timelinePath_ = options.timelineCsv;

@@ -23,8 +23,9 @@ struct OutputsRefused {
 // The files selvane-analyze writes besides its standard output: the
 // pictures (--plot) and the timeline (--timeline-csv). Settled before any
 // input is read, so that a file the run would write over one of its inputs
-// (by name, through a link, as another name of it) is refused and a place
-// that cannot be written fails at once. The timeline is kept until the end
+// (by name, through a link, as another name of it) or a timeline over a
+// file that holds no earlier timeline is refused, and a place that cannot
+// be written fails at once. The timeline is kept until the end
 // and then written whole under a temporary name, so that it never shows
 // half-written and a run that fails or is stopped leaves nothing.
 class AnalysisOutputs {

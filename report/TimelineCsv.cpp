@@ -7,7 +7,7 @@ class TimelineCsvWriter final : public ResultWriter {
 public:
     explicit TimelineCsvWriter(std::ostream &out) : out_(out)
     {
-        out_ << "path,start,end,a4_hz,cents,uncertainty_cents,reliable\n";
+        out_ << kTimelineCsvHeader;
     }
 
     void write(const std::filesystem::path &path, const analysis::AnalysisOutcome &outcome) override

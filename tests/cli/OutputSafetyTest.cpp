@@ -117,6 +117,39 @@ INSTANTIATE_TEST_SUITE_P(
                   "01.wav"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// With FILE forgotten, `--timeline-csv music/*.wav` names the first song as
+// the timeline and the rest as inputs: the timeline replaces only an
+// earlier timeline or an empty file.
+TEST_F(OutputOnAnInput, TimelineReplacesOnlyAnEarlierTimeline)
+{
+    const struct {
+        const char *name;
+        std::string content; // of the file under the timeline's name
+        int status;
+    } cases[] = {
+        {"a song", fileText(music / "01.wav"), 2},
+        {"other text", "path,start\nnotes\n", 2},
+        {"an earlier timeline", "path,start,end,a4_hz,cents,uncertainty_cents,reliable\n", 0},
+        {"an empty file", "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path timeline = folder / "timeline.wav";
+        std::ofstream(timeline, std::ios::binary) << c.content;
+        const auto run = ta::runProgram(
+            {SELVANE_ANALYZE, "--timeline-csv", timeline.string(), (music / "02.wav").string()});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status == 0) {
+            EXPECT_EQ(fileText(timeline).rfind("path,start,end,a4_hz,cents,uncertainty_cents,reliable\n", 0), 0u);
+            EXPECT_NE(fileText(timeline).find("02.wav"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.out, "") << "nothing analysed";
+            EXPECT_NE(run.err.find("timeline.wav exists and is not a timeline"), std::string::npos) << run.err;
+            EXPECT_EQ(fileText(timeline), c.content);
+        }
+    }
+}
+
 // Standard output appended to an input would add text to it.
 TEST_F(OutputOnAnInput, StandardOutputOnAnInputIsRefused)
 {
