@@ -4,6 +4,7 @@
 #include "MusicSignals.h"
 #include "SpectrumTransform.h"
 #include "TestSignals.h"
+#include "TuningOfSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +26,14 @@ using testing::vibratoMelody;
 
 constexpr double kRate = 44100.0;
 
-// An estimator fed 44,100 Hz samples as the measurements feed it: a frame
-// every quarter of a transform, or one zero-padded frame for less.
-TuningEstimator estimatorOf(std::vector<int16_t> samples)
+TuningEstimator estimatorOf(const std::vector<int16_t> &samples)
 {
-    if (samples.size() < static_cast<size_t>(kTransformSamples))
-        samples.resize(kTransformSamples, 0);
-    SpectrumTransform transform;
-    auto frame = std::make_unique<SpectrumCells>();
-    TuningEstimator estimator;
-    for (size_t start = 0; start + kTransformSamples <= samples.size();
-         start += kTransformSamples / 4) {
-        transform.compute(samples.data() + start, frame->data());
-        estimator.addFrame(*frame, kRate, start / kRate);
-    }
-    return estimator;
+    return testing::estimatorOfSamples(samples, kRate);
 }
 
-TuningEstimate estimateOf(std::vector<int16_t> samples)
+TuningEstimate estimateOf(const std::vector<int16_t> &samples)
 {
-    return estimatorOf(std::move(samples)).estimate();
+    return estimatorOf(samples).estimate();
 }
 
 double centsFrom440(double hz) { return 1200.0 * std::log2(hz / 440.0); }

@@ -6,13 +6,12 @@
 #include "TuningEstimator.h"
 
 #include "MusicSignals.h"
-#include "SpectrumTransform.h"
+#include "TuningOfSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <future>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,16 +52,9 @@ Outcome measure(const Family &family, unsigned seed)
     std::mt19937 random(1000 + seed);
     const double a4 = std::uniform_real_distribution<double>(424.5, 449.0)(random);
     const std::vector<int16_t> samples = testing::randomPiece(family.timbre, a4, kSeconds, seed);
-    SpectrumTransform transform;
-    auto frame = std::make_unique<SpectrumCells>();
-    TuningEstimator estimator;
-    for (size_t start = 0; start + kTransformSamples <= samples.size(); start += kTransformSamples / 4) {
-        transform.compute(samples.data() + start, frame->data());
-        estimator.addFrame(*frame, kRate, start / kRate);
-    }
     Outcome outcome;
     outcome.piece = std::string(family.name) + ", seed " + std::to_string(seed) + ", A4 = " + std::to_string(a4);
-    outcome.estimate = estimator.estimate();
+    outcome.estimate = testing::estimatorOfSamples(samples, kRate).estimate();
     outcome.error = std::remainder(outcome.estimate.cents - 1200.0 * std::log2(a4 / 440.0), 100.0);
     return outcome;
 }

@@ -5,13 +5,12 @@
 
 #include "TuningEstimator.h"
 
-#include "SpectrumTransform.h"
+#include "TuningOfSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -73,14 +72,7 @@ std::vector<int16_t> voices(const std::vector<Voice> &parts, double rumble, doub
 
 TuningEstimate estimateOf(const std::vector<int16_t> &samples)
 {
-    SpectrumTransform transform;
-    auto frame = std::make_unique<SpectrumCells>();
-    TuningEstimator estimator;
-    for (size_t start = 0; start + kTransformSamples <= samples.size(); start += kTransformSamples / 4) {
-        transform.compute(samples.data() + start, frame->data());
-        estimator.addFrame(*frame, kRate, start / kRate);
-    }
-    return estimator.estimate();
+    return testing::estimatorOfSamples(samples, kRate).estimate();
 }
 
 // E1 to A2, and upper notes from F#5 to A6: above the twelfth partial of

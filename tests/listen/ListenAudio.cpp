@@ -1,14 +1,12 @@
 #include "ListenAudio.h"
 
-#include "SpectrumTransform.h"
-#include "TuningEstimator.h"
+#include "TuningOfSamples.h"
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace selvane::listentest {
 namespace {
@@ -217,15 +215,7 @@ int periodJumps(std::span<const int16_t> samples, double rate, double frequency)
 
 TuningEstimate measureTuning(std::span<const int16_t> samples, double rate)
 {
-    SpectrumTransform transform;
-    auto magnitudes = std::make_unique<SpectrumCells>();
-    TuningEstimator estimator;
-    for (size_t start = 0; start + kTransformSamples <= samples.size();
-         start += kTransformSamples / 4) {
-        transform.compute(samples.data() + start, magnitudes->data());
-        estimator.addFrame(*magnitudes, rate, start / rate);
-    }
-    return estimator.estimate();
+    return selvane::testing::estimatorOfSamples(samples, rate).estimate();
 }
 
 std::vector<int16_t> sine(double frequency, double seconds)
