@@ -112,8 +112,6 @@ struct Measured {
     double squaredError = 0.0;
 
     // The agreeing seconds over the pitches' squared scatter (in radians,
-
-    // The agreeing seconds over the pitches' squared scatter (in radians,
     // that of normally scattered pitches that agree this well; at least a
     // cent's).
     double evidence() const;

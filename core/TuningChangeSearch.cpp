@@ -17,10 +17,11 @@ namespace {
 // at the second; the weakest of them is how strongly the split stands apart, and
 // the estimate moves from the whole audio's towards the part the evidence
 // favours as it grows, so no figure jumps when one of them crosses a
-// line. The change is told from half strength on: 6 cents, three
-// uncertainties, 15 s. Sections of one piece played on other instruments
-// often sit a few cents apart (sampled and real instruments alike): that
-// is no change of the piece's tuning.
+// line. The change is told from half strength on (6 cents, three
+// uncertainties, 15 s) once the parts also lie three uncertainties apart
+// with each measured against its own spread. Sections of one piece played
+// on other instruments often sit a few cents apart (sampled and real
+// instruments alike): that is no change of the piece's tuning.
 struct Range {
     double from, to;
 };
@@ -28,6 +29,7 @@ constexpr Range kChangeCents{4.0, 8.0};
 constexpr Range kChangeSignificance{1.5, 4.5};
 constexpr Range kChangePartSeconds{12.0, 18.0};
 constexpr double kChangeToldFrom = 0.5;
+constexpr double kChangeToldSignificance = 3.0;
 // The estimate moves towards the parts' tuning weighed by their evidence:
 // each part's seconds of agreeing pitch over the square of their scatter.
 // With as much evidence as the other, a part counts as much; from three
@@ -58,6 +60,7 @@ struct Split {
     size_t at = 0;             // the first block of the part after it
     double strength = 0.0;     // 0..1: how clearly its parts stand apart as a change
     double significance = 0.0; // their gap over their combined uncertainty
+    double ownSignificance = 0.0; // the same with each part's own spread where wider
 };
 
 // How the parts before and after block `at` stand apart: the weakest of
@@ -78,10 +81,23 @@ Split splitAt(const Blocks &blocks, size_t at)
     const double blockVariance = (before.blocks * (before.blocks - 1.0) * before.squaredError +
                                   after.blocks * (after.blocks - 1.0) * after.squaredError) /
                                  degreesOfFreedom;
-    auto uncertaintyOf = [&](const Measured &part) {
-        return std::hypot(studentT95(degreesOfFreedom) * std::sqrt(blockVariance / part.blocks), kBiasCents);
+    auto uncertaintyOf = [&](const Measured &part, double variance, int df) {
+        return std::hypot(studentT95(df) * std::sqrt(variance / part.blocks), kBiasCents);
     };
-    split.significance = gap / std::max(std::hypot(uncertaintyOf(before), uncertaintyOf(after)), 1e-9);
+    auto significanceOf = [&](double uncertaintyBefore, double uncertaintyAfter) {
+        return gap / std::max(std::hypot(uncertaintyBefore, uncertaintyAfter), 1e-9);
+    };
+    split.significance = significanceOf(uncertaintyOf(before, blockVariance, degreesOfFreedom),
+                                        uncertaintyOf(after, blockVariance, degreesOfFreedom));
+    // Telling the change asks more: each part measured against its own
+    // spread where that is wider than the pooled one, with its own degrees
+    // of freedom, so a few blocks of wandering pitch beside a long steady
+    // part are not told as a change of the piece's tuning. The estimate
+    // moves with the pooled figure alone and does not jump at this line.
+    auto ownUncertaintyOf = [&](const Measured &part) {
+        return uncertaintyOf(part, std::max(part.blocks * part.squaredError, blockVariance), part.blocks - 1);
+    };
+    split.ownSignificance = significanceOf(ownUncertaintyOf(before), ownUncertaintyOf(after));
     // The last block may be cut short by the end of the audio: the parts
     // are measured in seconds, not in blocks.
     const double secondsBefore = static_cast<double>(at) * blocks.blockSeconds;
@@ -153,7 +169,7 @@ TuningEstimate changedTuning(const Measured &whole, const Measured &before, cons
     result.confidence = lerp(result.confidence, lerp(first.confidence, second.confidence, afterShare), w);
     result.uncertaintyCents = lerp(wholeUncertainty, partsUncertainty, w);
     result.reliable = result.confidence >= kConfidenceNeeded;
-    if (split.strength >= kChangeToldFrom)
+    if (split.strength >= kChangeToldFrom && split.ownSignificance >= kChangeToldSignificance)
         result.change = TuningChange{before.tuning.a4Hz, after.tuning.a4Hz, atSeconds};
     return result;
 }

@@ -329,6 +329,29 @@ TEST(TuningEstimate, PartsOfNearlyEqualEvidenceMoveTheEstimateLittle)
     EXPECT_LE(std::abs(circularCents(longer.cents, shorter.cents)), kGapCents / 4);
 }
 
+// 80 s of steady pitch, then 20 s 10 cents away whose pitch wanders by
+// as much from block to block, as sections of a piece played on other
+// instruments may: against the steady part's narrow spread the short part
+// stands apart, against its own it does not. The estimate keeps to the
+// steady part and no change is told; the same part held steady is one.
+TEST(TuningEstimate, AShortWanderingPartBesideASteadyOneIsNoChange)
+{
+    constexpr double kSteadySeconds = 80.0, kGapCents = 10.0;
+    auto estimateWithSecondPartWandering = [&](double wanderCents) {
+        return estimateFrames(framesOf(
+            kSteadySeconds + 20.0,
+            [&](double t) {
+                return t < kSteadySeconds ? 0.0 : kGapCents + wanderCents * std::sin(2.0 * M_PI * t / 7.3);
+            },
+            [](double) { return 2.0; }, [](double) { return 1.0; }));
+    };
+    const TuningEstimate wandering = estimateWithSecondPartWandering(kGapCents);
+    ASSERT_TRUE(wandering.reliable);
+    EXPECT_FALSE(wandering.change);
+    EXPECT_NEAR(wandering.cents, 0.0, 1.0);
+    EXPECT_TRUE(estimateWithSecondPartWandering(0.0).change);
+}
+
 // The part kept is the one with more steady evidence, not the louder one:
 // 45 s at 440.11 Hz whose pitches agree well (a confidence near 0.9), then
 // 45 s at 432.41 Hz, three times as loud, whose pitches scatter (near 0.64).
