@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
 #include <utility>
@@ -341,7 +342,8 @@ TEST(TuningEstimate, AShortWanderingPartBesideASteadyOneIsNoChange)
         return estimateFrames(framesOf(
             kSteadySeconds + 20.0,
             [&](double t) {
-                return t < kSteadySeconds ? 0.0 : kGapCents + wanderCents * std::sin(2.0 * M_PI * t / 7.3);
+                const double wander = wanderCents * std::sin(2.0 * std::numbers::pi * t / 7.3);
+                return t < kSteadySeconds ? 0.0 : kGapCents + wander;
             },
             [](double) { return 2.0; }, [](double) { return 1.0; }));
     };
